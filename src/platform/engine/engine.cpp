@@ -390,14 +390,14 @@ void Engine::Frame(double realDelta) {
     auto loads = std::move(async_loads_);
     async_loads_.clear();
     for (auto& [name, op] : loads) {
-      if (op->progress < 0.5f) {
-        op->progress = 0.5f;
+      if (op->progress_ < 0.5f) {
+        op->progress_ = 0.5f;
         async_loads_.push_back({name, op});
         continue;
       }
       DoLoadScene(name);
-      op->progress = 1;
-      op->isDone = true;
+      op->progress_ = 1;
+      op->done_ = true;
     }
   }
 }

@@ -31,8 +31,13 @@ class Subsystem {
 
 class AsyncOperation {
  public:
-  bool isDone = false;
-  float progress = 0;
+  bool isDone() const { return done_; }
+  float progress() const { return progress_; }
+
+ private:
+  friend class Engine;
+  bool done_ = false;
+  float progress_ = 0;
 };
 
 struct SequenceState {

@@ -9,6 +9,7 @@
 // at least s later, with a tolerance of one microsecond so that 90 frames of 1/60 s make 1.5 s.
 #include <coroutine>
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace estrada {
@@ -75,6 +76,16 @@ detail::WaitAwaiter Wait(double seconds);
 detail::WaitAwaiter WaitRealtime(double seconds);
 detail::WaitAwaiter NextFrame();
 // Checked once a frame; resumes in the first frame in which the predicate holds.
+//
+// g++ 12 destroys a capturing lambda written inside a co_await expression twice. Name the
+// predicate first (`auto ready = [r] {...}; co_await WaitUntil(ready);`) or use WaitDone.
 detail::WaitAwaiter WaitUntil(std::function<bool()> predicate);
+
+// Resumes once `operation->isDone()` holds: web requests, background scene loads. Holds the
+// operation alive while waiting.
+template <class T>
+detail::WaitAwaiter WaitDone(std::shared_ptr<T> operation) {
+  return WaitUntil([operation] { return !operation || operation->isDone(); });
+}
 
 }  // namespace estrada

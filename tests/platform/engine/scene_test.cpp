@@ -60,12 +60,12 @@ TEST_F(SceneTest, AsyncLoadCompletesOnALaterFrame) {
   engine.LoadScene("Menu");
   engine.Frame();
   auto op = engine.LoadSceneAsync("Cena2");
-  EXPECT_FALSE(op->isDone);
+  EXPECT_FALSE(op->isDone());
   engine.Frame();
-  EXPECT_FALSE(op->isDone);
+  EXPECT_FALSE(op->isDone());
   EXPECT_EQ(engine.activeScene(), "Menu");
   engine.Frame();
-  EXPECT_TRUE(op->isDone);
+  EXPECT_TRUE(op->isDone());
   EXPECT_EQ(engine.activeScene(), "Cena2");
 }
 

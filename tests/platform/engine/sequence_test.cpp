@@ -163,6 +163,33 @@ TEST_F(SequenceTest, WaitUntilResumesInTheFrameThePredicateHolds) {
   EXPECT_TRUE(w->done);
 }
 
+TEST_F(SequenceTest, WaitDoneHoldsTheOperationAndResumesWhenItIsDone) {
+  struct Op {
+    bool done = false;
+    bool isDone() const { return done; }
+  };
+  struct W : Component {
+    std::weak_ptr<Op> seen;
+    bool resumed = false;
+    Sequence Go(std::shared_ptr<Op> op) {
+      co_await WaitDone(op);
+      resumed = true;
+    }
+  };
+  auto op = std::make_shared<Op>();
+  auto* w = s->gameObject()->AddComponent<W>();
+  w->StartCoroutine("Go", w->Go(op));
+  std::weak_ptr<Op> weak = op;
+  engine.Frames(3);
+  EXPECT_FALSE(w->resumed);
+  op->done = true;
+  op.reset();
+  EXPECT_FALSE(weak.expired()) << "the waiting sequence keeps the operation alive";
+  engine.Frame();
+  EXPECT_TRUE(w->resumed);
+  EXPECT_TRUE(weak.expired()) << "and lets go of it once finished";
+}
+
 TEST_F(SequenceTest, InvokeRepeatingFirstDelayThenPeriodInScaledTime) {
   std::vector<long long> at;
   s->InvokeRepeating("RodaLimpeza", [&] { at.push_back(engine.time().frameCount); }, 5, 5);

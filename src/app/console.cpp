@@ -1,0 +1,256 @@
+#include "app/console.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <istream>
+#include <ostream>
+#include <sstream>
+
+#include "core/data_game.h"
+#include "platform/engine/application.h"
+#include "platform/engine/log.h"
+#include "platform/store/store.h"
+#include "platform/ui/widgets.h"
+#include "platform/web/reachability.h"
+
+namespace estrada {
+
+std::string FormatNumber(double v) {
+  if (std::isfinite(v) && std::floor(v) == v && std::fabs(v) < 1e15) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.0f", v);
+    return buf;
+  }
+  char buf[48];
+  std::snprintf(buf, sizeof buf, "%.9g", v);
+  return buf;
+}
+
+namespace {
+
+std::vector<std::string> Split(const std::string& line) {
+  std::vector<std::string> out;
+  std::istringstream ss(line);
+  std::string w;
+  while (ss >> w) out.push_back(w);
+  return out;
+}
+
+bool ParseDouble(const std::string& s, double& v) {
+  const char* end = s.data() + s.size();
+  auto r = std::from_chars(s.data(), end, v);
+  return r.ec == std::errc() && r.ptr == end && std::isfinite(v);
+}
+
+bool ParseLong(const std::string& s, long long& v) {
+  const char* end = s.data() + s.size();
+  auto r = std::from_chars(s.data(), end, v);
+  return r.ec == std::errc() && r.ptr == end;
+}
+
+// The text after the first `skip` words of the line, as typed.
+std::string Rest(const std::string& line, int skip) {
+  size_t i = 0;
+  for (int w = 0; w < skip; ++w) {
+    while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i]))) ++i;
+    while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i]))) ++i;
+  }
+  if (i < line.size()) ++i;  // the one separating space
+  return line.substr(std::min(i, line.size()));
+}
+
+}  // namespace
+
+Console::Console(Engine& engine, std::ostream& out) : engine_(engine), out_(out) {}
+
+void Console::Print(const std::string& line) {
+  out_ << line << '\n';
+  out_.flush();
+}
+
+bool Console::Error(const std::string& message) {
+  Print("error: " + message);
+  failed_ = true;
+  return false;
+}
+
+void Console::RunFrames(long long n) {
+  for (long long i = 0; i < n && !Application::quitRequested(); ++i) engine_.Frame();
+}
+
+GameObject* Console::Lookup(const std::string& name, std::string& error) {
+  if (name == "player") {
+    if (GameObject* p = engine_.FindWithTag("Player")) return p;
+    error = "no player vehicle in the scene";
+    return nullptr;
+  }
+  if (name.find('/') == std::string::npos) {
+    auto all = engine_.FindAllByName(name, true);
+    if (all.size() > 1) {
+      error = "'" + name + "' names " + std::to_string(all.size()) + " objects; give a path";
+      return nullptr;
+    }
+    if (all.empty()) {
+      error = "no object '" + name + "'";
+      return nullptr;
+    }
+    return all.front();
+  }
+  if (GameObject* go = engine_.Find(name, true)) return go;
+  error = "no object '" + name + "'";
+  return nullptr;
+}
+
+int Console::Run(std::istream& in) {
+  std::string line;
+  while (!quit_ && std::getline(in, line)) {
+    if (!Execute(line)) break;
+    if (Application::quitRequested()) break;
+  }
+  return failed_ ? 1 : 0;
+}
+
+bool Console::Execute(const std::string& raw) {
+  std::string line = raw;
+  if (size_t hash = line.find('#'); hash != std::string::npos) {
+    // A '#' starts a comment, except inside the text of `type`.
+    if (Split(line.substr(0, hash)).empty() || line.rfind("type", 0) != 0) line.resize(hash);
+  }
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  auto w = Split(line);
+  if (w.empty()) return true;
+  const std::string& cmd = w[0];
+  auto need = [&](size_t n) { return w.size() == n + 1; };
+  std::string err;
+
+  if (cmd == "step") {
+    long long n = 0;
+    if (!need(1) || !ParseLong(w[1], n) || n < 0) return Error("usage: step N");
+    RunFrames(n);
+  } else if (cmd == "wait") {
+    double s = 0;
+    if (!need(1) || !ParseDouble(w[1], s) || s < 0) return Error("usage: wait SECONDS");
+    RunFrames(std::llround(s * 60.0));
+  } else if (cmd == "scene") {
+    Print(engine_.activeScene());
+  } else if (cmd == "press" || cmd == "hold" || cmd == "release") {
+    if (!need(1)) return Error("usage: " + cmd + " NAME");
+    GameObject* go = Lookup(w[1], err);
+    if (!go) return Error(err);
+    auto* sel = go->GetComponent<Selectable>();
+    if (!sel) return Error("'" + w[1] + "' is not a button");
+    if (!go->activeInHierarchy()) return Error("'" + w[1] + "' is not active");
+    if (!sel->IsInteractable()) return Error("'" + w[1] + "' is not interactable");
+    if (cmd == "hold") {
+      sel->PointerDown();
+    } else if (cmd == "release") {
+      sel->PointerUp();
+    } else if (auto* b = dynamic_cast<Button*>(sel)) {
+      b->PointerDown();
+      b->PointerUp();
+      b->Click();
+    } else {
+      sel->PointerDown();
+      sel->PointerUp();
+    }
+  } else if (cmd == "key") {
+    if (!need(1)) return Error("usage: key K");
+    engine_.input().QueueKeyTap(w[1]);
+  } else if (cmd == "active") {
+    if (!need(1)) return Error("usage: active NAME");
+    GameObject* go = Lookup(w[1], err);
+    if (!go) return Error(err);
+    Print(go->activeInHierarchy() ? "true" : "false");
+  } else if (cmd == "text") {
+    if (!need(1)) return Error("usage: text NAME");
+    GameObject* go = Lookup(w[1], err);
+    if (!go) return Error(err);
+    if (auto* t = go->GetComponent<Text>()) {
+      Print(t->text);
+    } else if (auto* f = go->GetComponent<InputField>()) {
+      Print(f->text());
+    } else if (Transform* label = go->transform().Find("Text")) {
+      auto* lt = label->gameObject()->GetComponent<Text>();
+      if (!lt) return Error("'" + w[1] + "' has no text");
+      Print(lt->text);
+    } else {
+      return Error("'" + w[1] + "' has no text");
+    }
+  } else if (cmd == "type") {
+    if (w.size() < 2) return Error("usage: type NAME TEXT");
+    GameObject* go = Lookup(w[1], err);
+    if (!go) return Error(err);
+    auto* f = go->GetComponent<InputField>();
+    if (!f) return Error("'" + w[1] + "' is not an input field");
+    f->SetText(Rest(line, 2));
+    f->EndEdit();
+  } else if (cmd == "slider") {
+    if (w.size() != 2 && w.size() != 3) return Error("usage: slider NAME [VALUE]");
+    GameObject* go = Lookup(w[1], err);
+    if (!go) return Error(err);
+    auto* s = go->GetComponent<Slider>();
+    if (!s) return Error("'" + w[1] + "' is not a slider");
+    if (w.size() == 2) {
+      Print(FormatNumber(s->value()));
+    } else {
+      double v = 0;
+      if (!ParseDouble(w[2], v)) return Error("not a number: " + w[2]);
+      s->SetValue(static_cast<float>(v));
+    }
+  } else if (cmd == "pref") {
+    if (!need(1)) return Error("usage: pref KEY");
+    Store& p = Prefs();
+    const std::string& key = w[1];
+    if (!p.HasKey(key)) {
+      Print("<absent>");
+    } else {
+      // The store is typed; a read of another kind gives its default, so two different
+      // defaults tell the kind apart.
+      const std::string s1 = p.GetString(key, "\x01"), s2 = p.GetString(key, "\x02");
+      if (s1 == s2) {
+        Print(s1);
+      } else if (p.GetInt(key, 1) == p.GetInt(key, 2)) {
+        Print(std::to_string(p.GetInt(key)));
+      } else {
+        Print(FormatNumber(p.GetFloat(key)));
+      }
+    }
+  } else if (cmd == "wallet") {
+    Print(FormatNumber(DataGame::Result));
+  } else if (cmd == "pos") {
+    if (!need(1)) return Error("usage: pos NAME");
+    GameObject* go = Lookup(w[1], err);
+    if (!go) return Error(err);
+    Vec3 p = go->transform().position();
+    Print(FormatNumber(p.x) + " " + FormatNumber(p.y) + " " + FormatNumber(p.z));
+  } else if (cmd == "teleport") {
+    double x, y, z;
+    if (!need(4) || !ParseDouble(w[2], x) || !ParseDouble(w[3], y) || !ParseDouble(w[4], z))
+      return Error("usage: teleport NAME X Y Z");
+    GameObject* go = Lookup(w[1], err);
+    if (!go) return Error(err);
+    go->transform().SetPosition(
+        {static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)});
+  } else if (cmd == "drive") {
+    double t, s, b;
+    if (!need(3) || !ParseDouble(w[1], t) || !ParseDouble(w[2], s) || !ParseDouble(w[3], b))
+      return Error("usage: drive THROTTLE STEER BRAKE");
+    if (!engine_.FindWithTag("Player")) return Error("no player vehicle in the scene");
+    return Error("the player vehicle has no controller yet");
+  } else if (cmd == "net") {
+    if (!need(1) || (w[1] != "online" && w[1] != "offline")) return Error("usage: net online|offline");
+    SetReachabilityOverride(w[1] == "online");
+  } else if (cmd == "log") {
+    for (const LogLine& l : Logger::Instance().TakeNew()) Print(l.text);
+    Print(".");
+  } else if (cmd == "quit") {
+    quit_ = true;
+    return false;
+  } else {
+    return Error("unknown command '" + cmd + "'");
+  }
+  return true;
+}
+
+}  // namespace estrada

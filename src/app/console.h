@@ -1,0 +1,39 @@
+#pragma once
+// The automation console: one command a line, one output line per query, flushed as written.
+// It drives the same objects and widgets the player does, so a script is an end-to-end test.
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "platform/engine/engine.h"
+
+namespace estrada {
+
+class Console {
+ public:
+  Console(Engine& engine, std::ostream& out);
+
+  // Runs commands until the input ends or `quit`. Returns the process exit code: 0, or 1 after
+  // an error (the error line is printed and the run stops there).
+  int Run(std::istream& in);
+  // One line; false when the run must stop (quit or error). Sets failed() on error.
+  bool Execute(const std::string& line);
+  bool failed() const { return failed_; }
+
+ private:
+  bool Error(const std::string& message);
+  void Print(const std::string& line);
+  GameObject* Lookup(const std::string& name, std::string& error);
+  void RunFrames(long long n);
+
+  Engine& engine_;
+  std::ostream& out_;
+  bool failed_ = false;
+  bool quit_ = false;
+};
+
+// How the console prints numbers: integral values without decimals, others with up to nine
+// significant digits (enough to tell every single-precision value apart).
+std::string FormatNumber(double v);
+
+}  // namespace estrada

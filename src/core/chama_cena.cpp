@@ -1,0 +1,40 @@
+#include "core/chama_cena.h"
+
+#include <algorithm>
+
+#include "platform/engine/engine.h"
+#include "platform/store/store.h"
+
+namespace estrada {
+
+void ChamaCena::Start() {
+  if (botao) botao->onClick.AddListener([this] { IniciarOffline(); });
+}
+
+void ChamaCena::SetOnlineButtons(const std::vector<Button*>& buttons) {
+  for (Button* b : buttons) {
+    if (!b) continue;
+    // A button wired twice would start two drives (two carried objects) from one press.
+    bool known = std::any_of(wired_.begin(), wired_.end(), [b](const Ref<Button>& w) {
+      return w.get() == b;
+    });
+    if (known) continue;
+    wired_.emplace_back(b);
+    b->onClick.AddListener([this] { IniciarOnline(); });
+  }
+}
+
+void ChamaCena::Iniciar(bool online) {
+  Store& prefs = Prefs();
+  prefs.SetString("Online", online ? "true" : "false");
+  prefs.SetString("Veiculo", Truck ? "Truck" : "Onibus");
+  prefs.SetString("Cena", "Online");
+  Engine& e = gameObject()->engine();
+  GameObject* carried = objetoParaInstanciar
+                            ? Instantiate(objetoParaInstanciar, kPontoInicial)
+                            : nullptr;
+  e.LoadScene(online ? "Cena2" : nomeDaCenaDestino);
+  if (carried) e.DontDestroyOnLoad(carried);
+}
+
+}  // namespace estrada

@@ -1,0 +1,28 @@
+#include "core/game_services.h"
+
+#include <chrono>
+
+#include "platform/services/ads_service.h"
+#include "platform/store/store.h"
+#include "platform/web/web.h"
+
+namespace estrada {
+
+GameServices::GameServices(Engine& engine) : engine_(engine) { engine_.AddSubsystem(this); }
+GameServices::~GameServices() { engine_.RemoveSubsystem(this); }
+
+void GameServices::BeginFrame() {
+  Web& web = Web::Instance();
+  if (synchronous_web_) {
+    // Bounded by the requests' own total timeout.
+    while (web.InFlight() > 0 && web.WaitForCompletion(std::chrono::milliseconds(20000))) {
+      web.Poll();
+    }
+  }
+  web.Poll();
+  AdsService::Instance().Tick(engine_.time().unscaledTime);
+}
+
+void GameServices::LateFrame() { Prefs().Tick(engine_.time().realtimeSinceStartup); }
+
+}  // namespace estrada

@@ -1,0 +1,28 @@
+#include "core/menu.h"
+
+#include <algorithm>
+
+#include "net/activate_car.h"
+#include "platform/engine/engine.h"
+#include "platform/store/store.h"
+#include "platform/web/web.h"
+
+namespace estrada {
+
+void Menu::ChangeScene(const std::string& sceneName) {
+  StartCoroutine("AjustScene", AjustScene(sceneName));
+}
+
+Sequence Menu::AjustScene(std::string sceneName) {
+  Engine& e = gameObject()->engine();
+  // Everyone still here but this player; never below zero when no vehicle came into the world.
+  int others = static_cast<int>(e.FindObjectsOfType<ActivateCar>().size()) - 1;
+  PlayersData.Players = std::max(0, others);
+  int port = static_cast<int>(Prefs().GetFloat("port"));
+  auto request = Web::Instance().Put(PresenceAddress(port), PlayersData.ToJson());
+  co_await WaitDone(request);
+  // The networking layer and the spawner join this walk once they exist in the scene.
+  e.LoadSceneAsync(sceneName);
+}
+
+}  // namespace estrada

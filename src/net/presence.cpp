@@ -1,0 +1,26 @@
+#include "net/presence.h"
+
+#include <nlohmann/json.hpp>
+
+#include "core/game_config.h"
+
+namespace estrada {
+
+std::string jsonzinho::ToJson() const { return nlohmann::json{{"Players", Players}}.dump(); }
+
+std::optional<jsonzinho> jsonzinho::Parse(const std::string& body) {
+  auto j = nlohmann::json::parse(body, nullptr, false);
+  if (j.is_discarded() || !j.is_object()) return std::nullopt;
+  auto it = j.find("Players");
+  if (it == j.end() || !it->is_number_integer()) return std::nullopt;
+  auto v = it->get<long long>();
+  if (v < INT32_MIN || v > INT32_MAX) return std::nullopt;
+  return jsonzinho{static_cast<int>(v)};
+}
+
+std::string PresenceAddress(int port) {
+  const BuildSettings& s = Config();
+  return s.db_url + std::to_string(port) + ".json?auth=" + s.db_token;
+}
+
+}  // namespace estrada

@@ -1,0 +1,75 @@
+#include "net/push_info_database.h"
+
+#include "core/chama_cena.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/log.h"
+#include "platform/store/store.h"
+#include "platform/web/web.h"
+
+namespace estrada {
+
+void pushInfoDatabase::CallFindTexts(Transform* ServersGO) {
+  PlayersData1.clear();
+  ListaServers.clear();  // rows found again on each showing, not appended twice
+  if (!ServersGO) return;
+  for (int n = 1; n <= ServersSize; ++n)
+    if (Transform* row = ServersGO->Find("Servidor" + std::to_string(n)))
+      ListaServers.emplace_back(row->gameObject());
+  for (auto& row : ListaServers) {
+    if (!row) continue;
+    if (Transform* t = row->transform().Find("QuantiaDePlayers"))
+      if (auto* text = t->gameObject()->GetComponent<Text>()) PlayersData1.emplace_back(text);
+  }
+}
+
+void pushInfoDatabase::PuxarDados() { Confirme(1); }
+
+void pushInfoDatabase::Confirme(int i) {
+  std::string port = (i <= 9 ? "700" : "70") + std::to_string(i);
+  StartCoroutine("UpInfo", UpInfo(port, i));
+}
+
+Sequence pushInfoDatabase::UpInfo(std::string port, int i) {
+  auto request = Web::Instance().Get(PresenceAddress(std::stoi(port)));
+  co_await WaitDone(request);
+  std::optional<jsonzinho> record;
+  if (request->succeeded()) record = jsonzinho::Parse(request->text());
+  if (!record) {
+    // A body that is not a presence record ends the chain like a failed request.
+    Log::Info("Falha: " + (request->succeeded() ? std::string("not a presence record")
+                                                : request->error()));
+    co_return;
+  }
+  PlayersData = *record;
+  size_t row = static_cast<size_t>(i - 1);
+  if (row < PlayersData1.size() && PlayersData1[row]) {
+    if (i + 1 < ServersSize) Confirme(i + 1);
+    PlayersData1[row]->text = "PLAYERS ONLINE: " + std::to_string(PlayersData.Players) + "/150";
+  }
+}
+
+void SetServerList::OnEnable() {
+  // Rebuilt on each showing: appending again would wire every server button twice and start
+  // two drives from one press.
+  itens.clear();
+  Transform* servers = transform().Find("Servers");
+  if (auto* db = gameObject()->engine().FindObjectOfType<pushInfoDatabase>(true))
+    db->CallFindTexts(servers);
+  for (int n = 1; n <= 20; ++n) {
+    Transform* t = servers ? servers->Find("Servidor" + std::to_string(n)) : nullptr;
+    if (!t) continue;
+    if (auto* b = t->gameObject()->GetComponent<Button>()) itens.emplace_back(b);
+  }
+  ChamaCena* start = chamaCena ? chamaCena.get()
+                               : gameObject()->engine().FindObjectOfType<ChamaCena>(true);
+  if (start) {
+    std::vector<Button*> buttons;
+    for (auto& b : itens)
+      if (b) buttons.push_back(b.get());
+    start->SetOnlineButtons(buttons);
+  }
+}
+
+void SetServerList::SetarPorta(float p) { Prefs().SetFloat("port", p + 7000.0f); }
+
+}  // namespace estrada

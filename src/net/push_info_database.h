@@ -1,0 +1,42 @@
+#pragma once
+// The server list's player counts: read one record after another from the presence database.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/chama_cena.h"
+#include "net/presence.h"
+#include "platform/engine/object.h"
+#include "platform/ui/widgets.h"
+
+namespace estrada {
+
+class WebRequest;
+
+class pushInfoDatabase : public Component {
+ public:
+  int ServersSize = 20;
+  std::vector<Ref<GameObject>> ListaServers;
+  std::vector<Ref<Text>> PlayersData1;
+  jsonzinho PlayersData;
+
+  void CallFindTexts(Transform* ServersGO);
+  void PuxarDados();
+  void Confirme(int i);
+
+ private:
+  Sequence UpInfo(std::string port, int i);
+};
+
+// The server list panel: wires the twenty server buttons to the online start.
+class SetServerList : public Component {
+ public:
+  std::vector<Ref<Button>> itens;
+  // The drive start these buttons feed (scene data; the scene's first one when unset).
+  Ref<ChamaCena> chamaCena;
+  void OnEnable() override;
+  // Stores the chosen server's port: 7000 + its number.
+  void SetarPorta(float p);
+};
+
+}  // namespace estrada

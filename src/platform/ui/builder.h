@@ -1,0 +1,29 @@
+#pragma once
+// Small helpers for authoring widget trees in scene builders.
+#include <string>
+
+#include "platform/engine/engine.h"
+#include "platform/ui/widgets.h"
+
+namespace estrada::ui {
+
+// Canvas-unit rectangle: centre (x, y) from the parent's bottom-left, size w x h.
+struct Box {
+  float x = kCanvasWidth / 2, y = kCanvasHeight / 2, w = kCanvasWidth, h = kCanvasHeight;
+};
+
+GameObject* Panel(Engine& e, Transform* parent, const std::string& name, Box box = {},
+                  bool active = true, Color color = Color::clear());
+Button* MakeButton(Engine& e, Transform* parent, const std::string& name,
+                   const std::string& label, Box box);
+Text* MakeText(Engine& e, Transform* parent, const std::string& name, const std::string& text,
+               Box box, int fontSize = 24);
+Slider* MakeSlider(Engine& e, Transform* parent, const std::string& name, Box box, float min,
+                   float max, float value);
+Toggle* MakeToggle(Engine& e, Transform* parent, const std::string& name,
+                   const std::string& label, Box box, bool on);
+InputField* MakeInput(Engine& e, Transform* parent, const std::string& name, Box box,
+                      int characterLimit = 0);
+Image* MakeImage(Engine& e, Transform* parent, const std::string& name, Box box, Color color);
+
+}  // namespace estrada::ui

@@ -1,0 +1,228 @@
+#include <string>
+#include <vector>
+
+#include "ads/ads_manager.h"
+#include "core/app_services.h"
+#include "core/chama_cena.h"
+#include "core/control_menu.h"
+#include "core/data_game.h"
+#include "core/dinheiro.h"
+#include "core/game_config.h"
+#include "core/modo_escolhido.h"
+#include "net/push_info_database.h"
+#include "platform/ui/builder.h"
+#include "platform/world/audio_source.h"
+#include "scenes/authoring/scenes.h"
+
+namespace estrada {
+
+namespace {
+
+// The chosen-vehicle screens, one per model: name suffix and whether the drive is a truck's.
+struct Model {
+  const char* name;
+  bool truck;
+};
+constexpr Model kTrucks[] = {{"Cargo2218", true},      {"FNM", true},      {"Scania111", true},
+                             {"Constellation", true},  {"VolvoFH12", true}, {"DafXF", true},
+                             {"MBActros", true},       {"ManTGX", true},    {"ScaniaS730", true}};
+constexpr Model kBuses[] = {{"MonoblocoO371", false},
+                            {"VolareW9", false},
+                            {"VisstaDD", false},
+                            {"MascarelloGranMICRO", false},
+                            {"G8DD", false}};
+constexpr Model kVans[] = {{"Ducato", true}, {"Master", true}};
+
+// The object carried from the menu into the driving scene: where the drive begins.
+GameObject* ViagemPrefab(Engine& e) {
+  GameObject* go = e.CreateObject("Viagem");
+  go->tag = "Untagged";
+  return go;
+}
+
+// One chosen screen: mode choice, offline start and the server list.
+void BuildChosenScreen(Engine& e, Transform* parent, const Model& m, AdsManager* ads) {
+  using namespace ui;
+  GameObject* screen = Panel(e, parent, std::string("Escolheu") + m.name, {}, false);
+  Panel(e, parent, std::string("Skins") + m.name, {}, false);
+  Transform* s = &screen->transform();
+  MakeText(e, s, "Titulo", m.name, {640, 640, 600, 60}, 40);
+
+  GameObject* choice = Panel(e, s, "ObjAtual", {640, 330, 700, 300}, true, {0, 0, 0, 0.6f});
+  Button* off = MakeButton(e, &choice->transform(), "EscolheuOffline", "OFFLINE", {200, 150, 260, 90});
+  Button* on = MakeButton(e, &choice->transform(), "EscolheuOnline", "ONLINE", {500, 150, 260, 90});
+  GameObject* semInternet = Panel(e, s, "CanvasSemInternet", {640, 120, 700, 80}, false,
+                                  {0.6f, 0.1f, 0.1f, 0.9f});
+  MakeText(e, &semInternet->transform(), "Aviso", "SEM CONEXÃO COM A INTERNET", {350, 40, 700, 80});
+
+  GameObject* offline = Panel(e, s, "OBJAtivaOffline", {640, 330, 700, 300}, false, {0, 0, 0, 0.6f});
+  Button* jogar = MakeButton(e, &offline->transform(), "BotaoJogarOffline", "JOGAR", {350, 150, 300, 100});
+
+  GameObject* online = Panel(e, s, "OBJAtivaOnline", {640, 360, 1200, 600}, false, {0, 0, 0, 0.7f});
+  Button* multi = MakeButton(e, &online->transform(), "BotaoMulti", "", {1150, 560, 60, 40});
+  GameObject* servers = Panel(e, &online->transform(), "Servers", {600, 300, 1200, 600});
+  auto* list = online->AddComponent<SetServerList>();
+  for (int n = 1; n <= 20; ++n) {
+    float col = static_cast<float>((n - 1) % 4), row = static_cast<float>((n - 1) / 4);
+    Button* b = MakeButton(e, &servers->transform(), "Servidor" + std::to_string(n),
+                           "SERVIDOR " + std::to_string(n),
+                           {160 + col * 290, 520 - row * 110, 270, 95});
+    MakeText(e, &b->transform(), "QuantiaDePlayers", "PLAYERS ONLINE: -/150", {135, 20, 270, 30}, 16);
+    float port = static_cast<float>(n);
+    Ref<SetServerList> listRef = list;
+    b->onClick.AddListener([listRef, port] {
+      if (listRef) listRef->SetarPorta(port);
+    });
+  }
+
+  auto* modo = screen->AddComponent<ModoEscolhido>();
+  modo->Ads = ads;
+  modo->ObjAtual = choice;
+  modo->EscolheuOffline = off;
+  modo->EscolheuOnline = on;
+  modo->OBJAtivaOffline = offline;
+  modo->OBJAtivaOnline = online;
+  modo->CanvasSemInternet = semInternet;
+
+  auto* start = screen->AddComponent<ChamaCena>();
+  start->objetoParaInstanciar = ViagemPrefab;
+  start->nomeDaCenaDestino = kOfflineScene;
+  start->botao = jogar;
+  start->botaoMulti = multi;
+  start->Truck = m.truck;
+  list->chamaCena = start;
+}
+
+// A dealership panel with one start button per model leading to that model's screen.
+GameObject* BuildDealership(Engine& e, Transform* canvas, const char* panelName,
+                            const char* backName, Button*& back, const Model* models, int count,
+                            Transform* screens) {
+  using namespace ui;
+  GameObject* panel = Panel(e, canvas, panelName, {}, false);
+  back = MakeButton(e, &panel->transform(), backName, "VOLTAR", {110, 660, 180, 70});
+  for (int k = 0; k < count; ++k) {
+    Button* b = MakeButton(e, &panel->transform(), "BotaoComecar" + std::to_string(k + 1),
+                           models[k].name, {200 + (k % 5) * 220.0f, 420 - (k / 5) * 120.0f, 200, 90});
+    Ref<GameObject> panelRef = panel;
+    Ref<GameObject> screenRef = screens->Find(std::string("Escolheu") + models[k].name)->gameObject();
+    b->onClick.AddListener([panelRef, screenRef] {
+      if (panelRef) panelRef->SetActive(false);
+      if (screenRef) screenRef->SetActive(true);
+    });
+  }
+  return panel;
+}
+
+}  // namespace
+
+void BuildMenuScene(Engine& e) {
+  using namespace ui;
+  GameObject* data = e.CreateObject("DATA");
+  data->tag = "DATA";
+  data->AddComponent<DataGame>();
+  data->AddComponent<ApllicationSet>();
+  data->AddComponent<GarbageCollect>();
+
+  GameObject* adsObj = e.CreateObject("Ads");
+  auto* ads = adsObj->AddComponent<AdsManager>();
+  const BuildSettings& cfg = Config();
+  ads->bannerID = cfg.ad_banner_id;
+  ads->InterestitialID = cfg.ad_interstitial_id;
+  ads->rewardedID = cfg.ad_rewarded_id;
+  ads->appId = cfg.ad_app_id;
+
+  e.CreateObject("ServerData")->AddComponent<pushInfoDatabase>();
+  auto* click = e.CreateObject("Click")->AddComponent<AudioSource>();
+  click->clip = "click";
+
+  GameObject* showcase = e.CreateObject("Vitrine");
+  GameObject* veiculosIniciais = e.CreateObject("VeiculosIniciais", &showcase->transform());
+  GameObject* caminhoes = e.CreateObject("Caminhoes", &showcase->transform());
+  GameObject* vans = e.CreateObject("Vans", &showcase->transform());
+  GameObject* onibus = e.CreateObject("Onibus", &showcase->transform());
+  for (GameObject* g : {caminhoes, vans, onibus}) g->SetActive(false);
+  GameObject* gTrucks = e.CreateObject("GerenciaCompraTrucks");
+  GameObject* gBus = e.CreateObject("GerenciaCompraBus");
+  GameObject* gVans = e.CreateObject("GerenciaCompraVans");
+  for (GameObject* g : {gTrucks, gBus, gVans}) g->SetActive(false);
+
+  GameObject* canvas = Panel(e, nullptr, "Canvas");
+  Transform* c = &canvas->transform();
+
+  auto* money = canvas->AddComponent<Dinheiro>();
+  money->MoneyUI = MakeText(e, c, "MoneyUI", "", {1100, 690, 340, 40}, 30);
+
+  GameObject* menu = Panel(e, c, "MenuInicial");
+  Transform* m = &menu->transform();
+  MakeText(e, m, "Titulo", "ESTRADA", {640, 600, 800, 100}, 72);
+  Button* jogar = MakeButton(e, m, "EscolheuJogar", "JOGAR", {640, 420, 360, 90});
+  Button* nick = MakeButton(e, m, "EscolheuNickName", "NOME", {640, 310, 360, 80});
+  Button* conf = MakeButton(e, m, "EscolheuConfigurações", "CONFIGURAÇÕES", {640, 210, 360, 80});
+  Button* sair = MakeButton(e, m, "FecharApp", "SAIR", {640, 110, 360, 80});
+  Button* site = MakeButton(e, m, "Site", "SITE", {1180, 60, 160, 60});
+  auto* link = site->gameObject()->AddComponent<OpenUrl>();
+  link->Url = cfg.menu_url;
+  Ref<OpenUrl> linkRef = link;
+  site->onClick.AddListener([linkRef] {
+    if (linkRef) linkRef->Open();
+  });
+
+  GameObject* nickPanel = Panel(e, c, "NickName", {}, false, {0, 0, 0, 0.7f});
+  MakeText(e, &nickPanel->transform(), "Rotulo", "SEU NOME", {640, 460, 600, 60}, 36);
+  MakeInput(e, &nickPanel->transform(), "InputNickName", {640, 380, 500, 70}, 20);
+  Button* voltarNick = MakeButton(e, &nickPanel->transform(), "VoltarNickName", "VOLTAR", {640, 200, 300, 80});
+
+  GameObject* confPanel = Panel(e, c, "Configurações", {}, false, {0, 0, 0, 0.7f});
+  Button* voltarConf = MakeButton(e, &confPanel->transform(), "VoltarConfigurações", "VOLTAR", {640, 120, 300, 80});
+
+  GameObject* lojas = Panel(e, c, "CanvasQualLojaEscolher", {}, false);
+  Button* escCaminhao = MakeButton(e, &lojas->transform(), "EscolheuCaminhao", "CAMINHÕES", {340, 360, 280, 120});
+  Button* escOnibus = MakeButton(e, &lojas->transform(), "EscolheuOnibus", "ÔNIBUS", {640, 360, 280, 120});
+  Button* escVans = MakeButton(e, &lojas->transform(), "EscolheuVans", "VANS", {940, 360, 280, 120});
+
+  GameObject* screens = Panel(e, c, "TelasEscolhidas");
+  for (const Model& md : kTrucks) BuildChosenScreen(e, &screens->transform(), md, ads);
+  for (const Model& md : kBuses) BuildChosenScreen(e, &screens->transform(), md, ads);
+  for (const Model& md : kVans) BuildChosenScreen(e, &screens->transform(), md, ads);
+
+  Button *voltouCaminhao = nullptr, *voltouOnibus = nullptr, *voltouVans = nullptr;
+  GameObject* comprasCaminhao = BuildDealership(e, c, "ComprasCaminhao", "VoltouCaminhao",
+                                                voltouCaminhao, kTrucks, 9, &screens->transform());
+  GameObject* comprasOnibus = BuildDealership(e, c, "ComprasOnibus", "VoltouOnibus", voltouOnibus,
+                                              kBuses, 5, &screens->transform());
+  GameObject* comprasVans = BuildDealership(e, c, "ComprasVans", "VoltouVans", voltouVans, kVans, 2,
+                                            &screens->transform());
+  // The second money text sits on the dealership panels' level so both read the same wallet.
+  money->MoneyUI2 = MakeText(e, c, "MoneyUI2", "", {180, 690, 340, 40}, 30);
+
+  auto* cm = canvas->AddComponent<Control_Menu>();
+  cm->MenuInicial = menu;
+  cm->NickName = nickPanel;
+  cm->Configurações = confPanel;
+  cm->VeiculosIniciais = veiculosIniciais;
+  cm->EscolheuJogar = jogar;
+  cm->EscolheuNickName = nick;
+  cm->VoltarNickName = voltarNick;
+  cm->EscolheuConfigurações = conf;
+  cm->VoltarConfigurações = voltarConf;
+  cm->CanvasQualLojaEscolher = lojas;
+  cm->EscolheuCaminhao = escCaminhao;
+  cm->VoltouCaminhao = voltouCaminhao;
+  cm->ComprasCaminhao = comprasCaminhao;
+  cm->EscolheuOnibus = escOnibus;
+  cm->VoltouOnibus = voltouOnibus;
+  cm->ComprasOnibus = comprasOnibus;
+  cm->EscolheuVans = escVans;
+  cm->VoltouVans = voltouVans;
+  cm->ComprasVans = comprasVans;
+  cm->GerenciaCompraTrucks = gTrucks;
+  cm->GerenciaCompraBus = gBus;
+  cm->GerenciaCompraVans = gVans;
+  cm->Caminhoes = caminhoes;
+  cm->Vans = vans;
+  cm->Onibus = onibus;
+  cm->FecharApp = sair;
+  cm->Click = click;
+}
+
+}  // namespace estrada
