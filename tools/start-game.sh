@@ -3,7 +3,7 @@
 # demonstration script and says so.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bin=build/bin/estrada
+bin=${ESTRADA_BIN:-build/bin/estrada}
 if [ "$#" -gt 0 ]; then exec "$bin" "$@"; fi
 echo "estrada: the window front end is not built yet; running the headless menu demonstration."
 demo_dir=$(mktemp -d)

@@ -244,6 +244,8 @@ bool Console::Execute(const std::string& raw) {
   } else if (cmd == "log") {
     for (const LogLine& l : Logger::Instance().TakeNew()) Print(l.text);
     Print(".");
+  } else if (cmd == "echo") {
+    Print(Rest(line, 1));
   } else if (cmd == "quit") {
     quit_ = true;
     return false;

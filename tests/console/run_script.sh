@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# run_script.sh ESTRADA SCRIPT EXPECTED: runs the script headless on a fresh data directory and
+# compares the console's output with the expected lines.
+set -euo pipefail
+bin=$1 script=$2 expected=$3
+dir=$(mktemp -d)
+trap 'rm -rf "$dir"' EXIT
+# An address where nothing listens, so the run never depends on a database being up.
+export ESTRADA_DB_URL=http://127.0.0.1:9/
+set +e
+"$bin" --headless --data-dir "$dir" --locale pt_BR --seed 1 --script "$script" >"$dir/out" 2>"$dir/err"
+rc=$?
+set -e
+if ! diff -u "$expected" "$dir/out"; then
+  echo "--- stderr:"; cat "$dir/err"
+  exit 1
+fi
+# A script that ends on an error line must have stopped there with exit code 1.
+want=0
+tail -n 1 "$expected" | grep -q '^error: ' && want=1
+if [ $rc -ne $want ]; then
+  echo "exit code $rc, expected $want"; cat "$dir/err"
+  exit 1
+fi

@@ -1,0 +1,238 @@
+#include <httplib.h>
+
+#include <atomic>
+#include <thread>
+
+#include "ads/ads_manager.h"
+#include "core/chama_cena.h"
+#include "core/control_menu.h"
+#include "core/game_config.h"
+#include "fixture.h"
+#include "platform/web/web.h"
+#include "platform/world/audio_source.h"
+
+namespace estrada {
+namespace {
+
+using MenuFlowTest = GameFixture;
+
+TEST_F(MenuFlowTest, EveryPanelChangeHidesAndShowsItsRowAndClicks) {
+  struct Row {
+    std::vector<const char*> path;  // buttons pressed from the main menu
+    std::vector<const char*> hidden, shown;
+  };
+  const std::vector<Row> rows = {
+      {{"EscolheuJogar"}, {"MenuInicial", "VeiculosIniciais"}, {"CanvasQualLojaEscolher"}},
+      {{"EscolheuNickName"}, {"MenuInicial"}, {"NickName"}},
+      {{"EscolheuNickName", "VoltarNickName"}, {"NickName"}, {"MenuInicial"}},
+      {{"EscolheuConfigurações"}, {"MenuInicial"}, {"Configurações"}},
+      {{"EscolheuConfigurações", "VoltarConfigurações"}, {"Configurações"}, {"MenuInicial"}},
+      {{"EscolheuJogar", "EscolheuCaminhao"},
+       {"CanvasQualLojaEscolher", "GerenciaCompraBus", "GerenciaCompraVans", "Vans", "Onibus"},
+       {"ComprasCaminhao", "GerenciaCompraTrucks", "Caminhoes"}},
+      {{"EscolheuJogar", "EscolheuOnibus"},
+       {"CanvasQualLojaEscolher", "GerenciaCompraTrucks", "GerenciaCompraVans", "Caminhoes",
+        "Vans"},
+       {"ComprasOnibus", "GerenciaCompraBus", "Onibus"}},
+      {{"EscolheuJogar", "EscolheuVans"},
+       {"CanvasQualLojaEscolher", "GerenciaCompraTrucks", "GerenciaCompraBus", "Caminhoes",
+        "Onibus"},
+       {"ComprasVans", "GerenciaCompraVans", "Vans"}},
+      // Leaving a dealership keeps its controller as it was.
+      {{"EscolheuJogar", "EscolheuCaminhao", "VoltouCaminhao"},
+       {"ComprasCaminhao", "Caminhoes", "Vans", "Onibus"},
+       {"CanvasQualLojaEscolher", "GerenciaCompraTrucks"}},
+      {{"EscolheuJogar", "EscolheuOnibus", "VoltouOnibus"},
+       {"ComprasOnibus", "Caminhoes", "Vans", "Onibus"},
+       {"CanvasQualLojaEscolher", "GerenciaCompraBus"}},
+      {{"EscolheuJogar", "EscolheuVans", "VoltouVans"},
+       {"ComprasVans", "Caminhoes", "Vans", "Onibus"},
+       {"CanvasQualLojaEscolher", "GerenciaCompraVans"}},
+  };
+  for (const Row& row : rows) {
+    StartMenu();
+    auto* click = engine.FindObjectOfType<AudioSource>(true);
+    int before = click->playCount();
+    for (const char* b : row.path) Press(b);
+    std::string where = row.path.back();
+    for (const char* h : row.hidden) EXPECT_FALSE(Active(h)) << where << " hides " << h;
+    for (const char* s : row.shown) EXPECT_TRUE(Active(s)) << where << " shows " << s;
+    EXPECT_EQ(click->playCount() - before, static_cast<int>(row.path.size())) << where;
+  }
+}
+
+TEST_F(MenuFlowTest, LeavingTheApplicationAsksToQuitWithoutAClick) {
+  StartMenu();
+  auto* click = engine.FindObjectOfType<AudioSource>(true);
+  Press("FecharApp");
+  EXPECT_TRUE(Application::quitRequested());
+  EXPECT_EQ(click->playCount(), 0);
+}
+
+class DriveStartTest : public GameFixture {
+ protected:
+  void ToModeChoice(const char* dealership, const char* panel, const std::string& model) {
+    StartMenu();
+    Press("EscolheuJogar");
+    Press(dealership);
+    Press(std::string(panel) + "/BotaoComecar1");
+    screen = "Escolheu" + model;
+    ASSERT_TRUE(Active(screen + "/ObjAtual"));
+  }
+  std::string screen;
+};
+
+TEST_F(DriveStartTest, OfflineStartStoresTheKeysAndCarriesTheObject) {
+  struct Case {
+    const char* dealership;
+    const char* panel;
+    const char* model;
+    const char* veiculo;
+  };
+  for (Case c : {Case{"EscolheuCaminhao", "ComprasCaminhao", "Cargo2218", "Truck"},
+                 Case{"EscolheuOnibus", "ComprasOnibus", "MonoblocoO371", "Onibus"},
+                 Case{"EscolheuVans", "ComprasVans", "Ducato", "Truck"}}) {
+    ToModeChoice(c.dealership, c.panel, c.model);
+    Press(screen + "/ObjAtual/EscolheuOffline");
+    EXPECT_FALSE(Active(screen + "/ObjAtual"));
+    Press(screen + "/OBJAtivaOffline/BotaoJogarOffline");
+    EXPECT_EQ(engine.activeScene(), kOfflineScene);
+    EXPECT_EQ(Prefs().GetString("Online"), "false");
+    EXPECT_EQ(Prefs().GetString("Veiculo"), c.veiculo) << c.model;
+    EXPECT_EQ(Prefs().GetString("Cena"), "Online");
+    GameObject* carried = engine.Find("Viagem");
+    ASSERT_NE(carried, nullptr);
+    EXPECT_EQ(carried->transform().position(), (Vec3{-320.0132f, 1.06f, -902.6442f}));
+    EXPECT_EQ(carried->sceneId(), Engine::kPersistentScene);
+    engine.Destroy(carried);
+    engine.Frame();
+  }
+}
+
+TEST_F(DriveStartTest, EveryServerButtonStartsOnlineInCena2WithItsPort) {
+  for (int n : {1, 10, 20}) {
+    ToModeChoice("EscolheuCaminhao", "ComprasCaminhao", "Cargo2218");
+    // Whatever the offline scene name, an online start goes to Cena2.
+    engine.Find(screen, true)->GetComponent<ChamaCena>()->nomeDaCenaDestino = "Nenhuma";
+    Press(screen + "/ObjAtual/EscolheuOnline");
+    ASSERT_TRUE(Active(screen + "/OBJAtivaOnline"));
+    engine.Frames(2);
+    Press(screen + "/OBJAtivaOnline/Servers/Servidor" + std::to_string(n));
+    EXPECT_EQ(engine.activeScene(), kOnlineScene);
+    EXPECT_EQ(Prefs().GetString("Online"), "true");
+    EXPECT_EQ(Prefs().GetString("Cena"), "Online");
+    EXPECT_EQ(Prefs().GetFloat("port"), 7000.0f + n);
+    EXPECT_EQ(engine.FindAllByName("Viagem", true).size(), 1u) << "one press, one drive";
+    engine.Destroy(engine.Find("Viagem"));
+    engine.Frame();
+  }
+}
+
+TEST_F(DriveStartTest, OnlineWithoutInternetShowsTheNoticeAndNothingElse) {
+  ToModeChoice("EscolheuCaminhao", "ComprasCaminhao", "Cargo2218");
+  engine.Frames(40);  // the interstitial has loaded
+  SetReachabilityOverride(false);
+  Press(screen + "/ObjAtual/EscolheuOnline");
+  EXPECT_TRUE(Active(screen + "/ObjAtual"));
+  EXPECT_TRUE(Active(screen + "/CanvasSemInternet"));
+  EXPECT_FALSE(Active(screen + "/OBJAtivaOnline"));
+  EXPECT_EQ(Web::Instance().InFlight(), 0u) << "no server data fetched";
+  EXPECT_EQ(AdsService::Instance().Showing(), nullptr);
+  EXPECT_NE(AdsService::Instance().VisibleBanner(), nullptr) << "the banner stays";
+  EXPECT_FALSE(Logger::Instance().Contains("Mostrou INTERSTITICIAL"));
+}
+
+TEST_F(DriveStartTest, ChoosingAModeDropsTheBannerAndShowsALoadedInterstitial) {
+  ToModeChoice("EscolheuCaminhao", "ComprasCaminhao", "Cargo2218");
+  EXPECT_NE(AdsService::Instance().VisibleBanner(), nullptr);
+  engine.Frames(60);
+  Press(screen + "/ObjAtual/EscolheuOffline");
+  EXPECT_EQ(AdsService::Instance().VisibleBanner(), nullptr);
+  auto shown = AdsService::Instance().Showing();
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->format, AdFormat::Interstitial);
+  EXPECT_TRUE(Logger::Instance().Contains("Mostrou INTERSTITICIAL"));
+}
+
+TEST_F(DriveStartTest, NoInterstitialIsShownBeforeOneHasLoaded) {
+  SetReachabilityOverride(false);  // loads fail
+  ToModeChoice("EscolheuCaminhao", "ComprasCaminhao", "Cargo2218");
+  engine.Frames(60);
+  Press(screen + "/ObjAtual/EscolheuOffline");
+  EXPECT_TRUE(Active(screen + "/OBJAtivaOffline"));
+  EXPECT_EQ(AdsService::Instance().Showing(), nullptr);
+  EXPECT_TRUE(Logger::Instance().Contains("Mostrou INTERSTITICIAL"));
+}
+
+// A presence database on loopback that records what it is sent.
+struct PresenceServer {
+  httplib::Server server;
+  std::thread thread;
+  int port = 0;
+  std::mutex mutex;
+  std::vector<std::pair<std::string, std::string>> puts;  // path?query, body
+  PresenceServer() {
+    server.Put(R"(/(\d+)\.json)", [this](const httplib::Request& req, httplib::Response& res) {
+      std::lock_guard lock(mutex);
+      puts.push_back({req.path + "?auth=" + req.get_param_value("auth"), req.body});
+      res.set_content(req.body, "application/json");
+    });
+    server.set_keep_alive_max_count(1);  // no idle connection to wait out on stop
+    port = server.bind_to_any_port("127.0.0.1");
+    thread = std::thread([this] { server.listen_after_bind(); });
+    while (!server.is_running()) std::this_thread::yield();
+  }
+  ~PresenceServer() {
+    server.stop();
+    thread.join();
+  }
+};
+
+class ReturnTest : public DriveStartTest {
+ protected:
+  void DriveOffline() {
+    ToModeChoice("EscolheuCaminhao", "ComprasCaminhao", "Cargo2218");
+    Press(screen + "/ObjAtual/EscolheuOffline");
+    Press(screen + "/OBJAtivaOffline/BotaoJogarOffline");
+    engine.Frame();
+    ASSERT_EQ(engine.activeScene(), kOfflineScene);
+  }
+  void UseDatabase(const std::string& url) {
+    BuildSettings s;
+    s.db_url = url;
+    s.db_token = std::string(40, 'a');
+    SetConfig(s);
+  }
+};
+
+TEST_F(ReturnTest, LeavingSendsThePresenceRecordThenLoadsTheMenu) {
+  PresenceServer db;
+  UseDatabase("http://127.0.0.1:" + std::to_string(db.port) + "/");
+  DriveOffline();
+  Prefs().SetFloat("port", 7003);
+  Press("SairParaMenu");
+  for (int i = 0; i < 10 && engine.activeScene() != kMenuScene; ++i) engine.Frame();
+  EXPECT_EQ(engine.activeScene(), kMenuScene);
+  std::lock_guard lock(db.mutex);
+  ASSERT_EQ(db.puts.size(), 1u);
+  EXPECT_EQ(db.puts[0].first, "/7003.json?auth=" + std::string(40, 'a'));
+  EXPECT_EQ(db.puts[0].second, "{\"Players\":0}");
+}
+
+TEST_F(ReturnTest, UnreachableDatabaseStillReturnsToTheMenuAfterTheRequestFails) {
+  int closedPort = 0;
+  {
+    PresenceServer gone;  // bind and release: nothing listens there afterwards
+    closedPort = gone.port;
+  }
+  UseDatabase("http://127.0.0.1:" + std::to_string(closedPort) + "/");
+  DriveOffline();
+  Press("SairParaMenu");
+  EXPECT_EQ(engine.activeScene(), kOfflineScene) << "waits for the request to end";
+  for (int i = 0; i < 10 && engine.activeScene() != kMenuScene; ++i) engine.Frame();
+  EXPECT_EQ(engine.activeScene(), kMenuScene);
+  EXPECT_EQ(engine.FindGameObjectsWithTag("DATA").size(), 1u);
+}
+
+}  // namespace
+}  // namespace estrada
