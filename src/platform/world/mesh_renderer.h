@@ -1,0 +1,45 @@
+#pragma once
+// What the renderer draws of an object: a mesh with a colour, an optional texture and a layer.
+// Holds no GPU state; the front end caches that by mesh and texture.
+#include <memory>
+#include <string>
+
+#include "platform/engine/mesh.h"
+#include "platform/engine/object.h"
+#include "platform/ui/widgets.h"
+
+namespace estrada {
+
+class MeshRenderer : public Component {
+ public:
+  std::shared_ptr<const Mesh> mesh;
+  Color color;
+  std::string texture;  // asset name or a loaded image's key; empty = plain colour
+  bool castShadows = true;
+  // Emissive parts (lamps) ignore the light.
+  bool emissive = false;
+};
+
+// A scene camera: the chase camera, the map camera, a mirror.
+class Camera : public Component {
+ public:
+  float fieldOfView = 60;      // degrees, vertical
+  float nearClip = 0.3f;       // metres
+  float farClip = 2000;        // metres
+  bool orthographic = false;
+  float orthographicSize = 100;  // half height in metres
+  int depth = 0;               // higher draws later
+  uint32_t cullingMask = 0xffffffffu;  // layers drawn
+  // Viewport as fractions of the screen.
+  float viewX = 0, viewY = 0, viewW = 1, viewH = 1;
+};
+
+class Light : public Component {
+ public:
+  enum class Kind { Directional, Point, Spot } kind = Kind::Point;
+  Color color;
+  float intensity = 1;
+  float range = 10;  // metres
+};
+
+}  // namespace estrada
