@@ -1,0 +1,304 @@
+#include "platform/netlayer/transport.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <thread>
+
+#include "platform/engine/log.h"
+
+namespace estrada {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+// Pumps the given pollers until `done` holds or two seconds pass (loopback answers in well under
+// a millisecond; the bound only keeps a broken build from hanging).
+bool PumpUntil(const std::function<void()>& poll, const std::function<bool()>& done) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  while (std::chrono::steady_clock::now() < end) {
+    poll();
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  return false;
+}
+
+struct Peer {
+  std::vector<NetEvent> events;
+  const NetEvent* Find(NetEvent::Type type, int skip = 0) const {
+    for (const auto& e : events) {
+      if (e.type == type && skip-- == 0) return &e;
+    }
+    return nullptr;
+  }
+  int Count(NetEvent::Type type) const {
+    int n = 0;
+    for (const auto& e : events) n += e.type == type;
+    return n;
+  }
+};
+
+NetServerConfig LoopbackConfig(int maxConnections, bool hostClient = false) {
+  NetServerConfig c;
+  c.port = 0;
+  c.bindAddress = "127.0.0.1";
+  c.maxConnections = maxConnections;
+  c.hostClient = hostClient;
+  return c;
+}
+
+TEST(Transport, enet_client_connects_and_exchanges_both_channels_then_disconnects) {
+  NetServer server(LoopbackConfig(4));
+  ASSERT_TRUE(server.Start());
+  ASSERT_TRUE(server.IsListening());
+  ASSERT_NE(server.Port(), 0);
+  NetClient client;
+  ASSERT_TRUE(client.Connect("127.0.0.1", server.Port()));
+  Peer s, c;
+  auto poll = [&] {
+    server.Poll(s.events);
+    client.Poll(c.events);
+  };
+  ASSERT_TRUE(PumpUntil(poll, [&] {
+    return s.Find(NetEvent::Type::Connected) && c.Find(NetEvent::Type::Connected);
+  }));
+  const int id = s.Find(NetEvent::Type::Connected)->connection;
+  EXPECT_EQ(id, 1);  // 0 is kept for a host's own client
+  EXPECT_EQ(c.Find(NetEvent::Type::Connected)->connection, id);
+  EXPECT_EQ(client.ConnectionId(), id);
+
+  const Bytes hello{1, 2, 3}, snap{9, 9};
+  ASSERT_TRUE(client.Send(NetChannel::Reliable, hello));
+  ASSERT_TRUE(server.Send(id, NetChannel::Unreliable, snap));
+  ASSERT_TRUE(server.Send(id, NetChannel::Reliable, hello));
+  client.Flush();
+  server.Flush();
+  ASSERT_TRUE(PumpUntil(
+      poll, [&] { return s.Find(NetEvent::Type::Data) && c.Count(NetEvent::Type::Data) == 2; }));
+  const NetEvent* got = s.Find(NetEvent::Type::Data);
+  EXPECT_EQ(got->connection, id);
+  EXPECT_EQ(got->channel, NetChannel::Reliable);
+  EXPECT_EQ(got->bytes, hello);
+  bool sawUnreliable = false;
+  for (const auto& e : c.events) {
+    if (e.type == NetEvent::Type::Data && e.channel == NetChannel::Unreliable) {
+      sawUnreliable = true;
+      EXPECT_EQ(e.bytes, snap);
+    }
+  }
+  EXPECT_TRUE(sawUnreliable);
+
+  client.Disconnect();
+  ASSERT_TRUE(PumpUntil(poll, [&] { return s.Find(NetEvent::Type::Disconnected) != nullptr; }));
+  EXPECT_EQ(s.Find(NetEvent::Type::Disconnected)->connection, id);
+  EXPECT_EQ(s.Find(NetEvent::Type::Disconnected)->reason, DisconnectReason::Closed);
+  EXPECT_EQ(server.ConnectionCount(), 0);
+  EXPECT_FALSE(server.Send(id, NetChannel::Reliable, hello));
+}
+
+TEST(Transport, a_client_over_the_limit_is_refused_not_left_waiting) {
+  NetServer server(LoopbackConfig(2));
+  ASSERT_TRUE(server.Start());
+  NetClient a, b, extra;
+  ASSERT_TRUE(a.Connect("127.0.0.1", server.Port()));
+  ASSERT_TRUE(b.Connect("127.0.0.1", server.Port()));
+  Peer s, pa, pb, px;
+  auto poll = [&] {
+    server.Poll(s.events);
+    a.Poll(pa.events);
+    b.Poll(pb.events);
+    extra.Poll(px.events);
+  };
+  ASSERT_TRUE(PumpUntil(poll, [&] { return a.IsConnected() && b.IsConnected(); }));
+  EXPECT_NE(a.ConnectionId(), b.ConnectionId());
+  Logger::Instance().Clear();
+  ASSERT_TRUE(extra.Connect("127.0.0.1", server.Port()));
+  ASSERT_TRUE(PumpUntil(poll, [&] { return px.Find(NetEvent::Type::Disconnected) != nullptr; }));
+  EXPECT_EQ(px.Find(NetEvent::Type::Disconnected)->reason, DisconnectReason::ServerFull);
+  EXPECT_EQ(px.Find(NetEvent::Type::Connected), nullptr);
+  EXPECT_FALSE(extra.IsConnected());
+  EXPECT_EQ(server.ConnectionCount(), 2);
+  EXPECT_EQ(s.Count(NetEvent::Type::Connected), 2);
+  EXPECT_TRUE(Logger::Instance().Contains("server full"));
+
+  // A freed slot takes the next client, which gets the lowest free id.
+  const int freed = a.ConnectionId();
+  a.Disconnect();
+  ASSERT_TRUE(PumpUntil(poll, [&] { return server.ConnectionCount() == 1; }));
+  NetClient late;
+  Peer pl;
+  ASSERT_TRUE(late.Connect("127.0.0.1", server.Port()));
+  ASSERT_TRUE(PumpUntil(
+      [&] {
+        poll();
+        late.Poll(pl.events);
+      },
+      [&] { return late.IsConnected(); }));
+  EXPECT_EQ(late.ConnectionId(), freed);
+}
+
+TEST(Transport, server_kick_reaches_the_client_with_its_reason) {
+  NetServer server(LoopbackConfig(2));
+  ASSERT_TRUE(server.Start());
+  NetClient client;
+  ASSERT_TRUE(client.Connect("127.0.0.1", server.Port()));
+  Peer s, c;
+  auto poll = [&] {
+    server.Poll(s.events);
+    client.Poll(c.events);
+  };
+  ASSERT_TRUE(PumpUntil(poll, [&] { return client.IsConnected(); }));
+  server.Disconnect(client.ConnectionId());
+  ASSERT_TRUE(PumpUntil(poll, [&] { return c.Find(NetEvent::Type::Disconnected) != nullptr; }));
+  EXPECT_EQ(c.Find(NetEvent::Type::Disconnected)->reason, DisconnectReason::Kicked);
+  // The server reports its own disconnect too, once, so cleanup has one path.
+  EXPECT_EQ(s.Count(NetEvent::Type::Disconnected), 1);
+}
+
+TEST(Transport, connecting_to_a_silent_port_times_out) {
+  // Find a free port, then close it again so that nothing answers there.
+  uint16_t port;
+  {
+    NetServer probe(LoopbackConfig(2));
+    ASSERT_TRUE(probe.Start());
+    port = probe.Port();
+  }
+  NetClientConfig cfg;
+  cfg.connectTimeoutMs = 150;
+  NetClient client(cfg);
+  ASSERT_TRUE(client.Connect("127.0.0.1", port));
+  Peer c;
+  ASSERT_TRUE(PumpUntil([&] { client.Poll(c.events); },
+                        [&] { return c.Find(NetEvent::Type::Disconnected) != nullptr; }));
+  EXPECT_EQ(c.Find(NetEvent::Type::Disconnected)->reason, DisconnectReason::Timeout);
+  EXPECT_EQ(c.Find(NetEvent::Type::Disconnected)->connection, -1);
+}
+
+TEST(Transport, a_host_limited_to_one_connection_opens_no_port) {
+  NetServerConfig cfg = LoopbackConfig(1, /*hostClient=*/true);
+  cfg.port = 7099;
+  NetServer server(cfg);
+  ASSERT_TRUE(server.Start());
+  EXPECT_FALSE(server.IsListening());
+  EXPECT_EQ(server.Port(), 0);
+  auto local = server.ConnectHostClient();
+  ASSERT_NE(local, nullptr);
+  EXPECT_EQ(server.ConnectHostClient(), nullptr);  // there is only one host client
+  auto extra = server.ConnectInProcess();          // and no room for anyone else
+  Peer s, c, x;
+  server.Poll(s.events);
+  local->Poll(c.events);
+  extra->Poll(x.events);
+  ASSERT_NE(s.Find(NetEvent::Type::Connected), nullptr);
+  EXPECT_EQ(s.Find(NetEvent::Type::Connected)->connection, kHostConnection);
+  ASSERT_NE(c.Find(NetEvent::Type::Connected), nullptr);
+  EXPECT_EQ(local->ConnectionId(), kHostConnection);
+  ASSERT_NE(x.Find(NetEvent::Type::Disconnected), nullptr);
+  EXPECT_EQ(x.Find(NetEvent::Type::Disconnected)->reason, DisconnectReason::ServerFull);
+
+  const Bytes cmd{4, 5}, rpc{6};
+  ASSERT_TRUE(local->Send(NetChannel::Reliable, cmd));
+  server.Broadcast(NetChannel::Reliable, rpc);  // remote calls reach the host's own client too
+  server.Poll(s.events);
+  local->Poll(c.events);
+  ASSERT_NE(s.Find(NetEvent::Type::Data), nullptr);
+  EXPECT_EQ(s.Find(NetEvent::Type::Data)->bytes, cmd);
+  EXPECT_EQ(s.Find(NetEvent::Type::Data)->connection, kHostConnection);
+  ASSERT_NE(c.Find(NetEvent::Type::Data), nullptr);
+  EXPECT_EQ(c.Find(NetEvent::Type::Data)->bytes, rpc);
+
+  local.reset();  // leaving the scene drops the host client
+  server.Poll(s.events);
+  ASSERT_NE(s.Find(NetEvent::Type::Disconnected), nullptr);
+  EXPECT_EQ(server.ConnectionCount(), 0);
+}
+
+TEST(Transport, a_host_serves_its_own_client_and_remote_clients_together) {
+  NetServer server(LoopbackConfig(3, /*hostClient=*/true));
+  ASSERT_TRUE(server.Start());
+  ASSERT_TRUE(server.IsListening());
+  auto local = server.ConnectHostClient();
+  NetClient remote;
+  ASSERT_TRUE(remote.Connect("127.0.0.1", server.Port()));
+  Peer s, l, r;
+  auto poll = [&] {
+    server.Poll(s.events);
+    local->Poll(l.events);
+    remote.Poll(r.events);
+  };
+  ASSERT_TRUE(PumpUntil(poll, [&] { return remote.IsConnected(); }));
+  EXPECT_EQ(remote.ConnectionId(), 1);
+  const Bytes state{7, 7, 7};
+  server.Broadcast(NetChannel::Reliable, state, /*except=*/-1);
+  server.Flush();
+  ASSERT_TRUE(PumpUntil(
+      poll, [&] { return l.Find(NetEvent::Type::Data) && r.Find(NetEvent::Type::Data); }));
+  EXPECT_EQ(l.Find(NetEvent::Type::Data)->bytes, state);
+  EXPECT_EQ(r.Find(NetEvent::Type::Data)->bytes, state);
+  server.Stop();
+  ASSERT_TRUE(PumpUntil(poll, [&] {
+    return l.Find(NetEvent::Type::Disconnected) && r.Find(NetEvent::Type::Disconnected);
+  }));
+  EXPECT_EQ(l.Find(NetEvent::Type::Disconnected)->reason, DisconnectReason::ServerStopped);
+  EXPECT_EQ(r.Find(NetEvent::Type::Disconnected)->reason, DisconnectReason::ServerStopped);
+}
+
+TEST(Transport, oversized_packets_are_refused_before_the_wire) {
+  NetServer server(LoopbackConfig(2, true));
+  ASSERT_TRUE(server.Start());
+  auto local = server.ConnectHostClient();
+  const Bytes big(kMaxPacketBytes + 1, 0);
+  Logger::Instance().Clear();
+  EXPECT_FALSE(local->Send(NetChannel::Reliable, big));
+  EXPECT_FALSE(server.Send(kHostConnection, NetChannel::Reliable, big));
+  EXPECT_TRUE(Logger::Instance().Contains("exceeds the limit of 65536 bytes"));
+  EXPECT_TRUE(local->Send(NetChannel::Reliable, Bytes(kMaxPacketBytes, 0)));
+}
+
+TEST(Transport, in_process_clients_over_a_lossy_network_lose_only_unreliable_packets) {
+  NetServer server(LoopbackConfig(8));
+  ASSERT_TRUE(server.Start());
+  NetSimSettings sim;
+  sim.latencyMs = 50;
+  sim.jitterMs = 30;
+  sim.lossPercent = 20;
+  sim.seed = 99;
+  auto client = server.ConnectInProcess(&sim);
+  Peer s, c;
+  double now = 0;
+  auto frame = [&] {
+    now += 1.0 / 60;
+    server.AdvanceTime(now);
+    server.Poll(s.events);
+    client->Poll(c.events);
+  };
+  frame();
+  ASSERT_TRUE(client->IsConnected());
+  EXPECT_EQ(client->ConnectionId(), 1);
+  for (uint8_t i = 0; i < 200; ++i) {
+    server.Send(1, NetChannel::Unreliable, Bytes{i});
+    server.Send(1, NetChannel::Reliable, Bytes{i});
+    frame();
+  }
+  for (int i = 0; i < 30; ++i) frame();  // let the last ones land
+  int reliable = 0, unreliable = 0, lastUnreliable = -1;
+  for (const auto& e : c.events) {
+    if (e.type != NetEvent::Type::Data) continue;
+    if (e.channel == NetChannel::Reliable) {
+      EXPECT_EQ(e.bytes[0], reliable);  // every one, in order, despite jitter
+      ++reliable;
+    } else {
+      EXPECT_GT(e.bytes[0], lastUnreliable);  // sequenced: never older than the last
+      lastUnreliable = e.bytes[0];
+      ++unreliable;
+    }
+  }
+  EXPECT_EQ(reliable, 200);
+  EXPECT_LT(unreliable, 190);  // 20 % loss, plus stale packets overtaken by jitter
+  EXPECT_GT(unreliable, 100);
+}
+
+}  // namespace
+}  // namespace estrada
