@@ -28,8 +28,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   RegionMesh mesh = BuildRegionMesh(map);
-  std::printf("%zu roads, %zu junctions, %.0f m of road\n", map.roads.size(),
-              map.junctions.size(), TotalRoadLength(map));
+  std::printf("%zu roads, %zu junctions, %.0f m of road\n", map.roads.size(), map.junctions.size(),
+              TotalRoadLength(map));
   std::printf("graph: %zu nodes, %zu directed edges\n", graph.points.size(), edges);
   std::printf("mesh: %zu road triangles, %zu ground triangles\n", mesh.roads.TriangleCount(),
               mesh.ground.TriangleCount());
