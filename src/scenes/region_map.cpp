@@ -603,7 +603,9 @@ std::string RoadGraphToJson(const std::vector<GraphPoint>& points) {
     json e = {{"position", {mm(p.position.x), mm(p.position.y), mm(p.position.z)}},
               {"weight", p.weight},
               {"neighbours", p.neighbours}};
-    out += " " + e.dump() + (i + 1 < points.size() ? ",\n" : "\n");
+    out += ' ';
+    out += e.dump();
+    out += i + 1 < points.size() ? ",\n" : "\n";
   }
   return out + "]\n";
 }
