@@ -22,7 +22,7 @@ class GameObject;
 class Collider;
 struct SequenceState;
 
-class Transform {
+class Transform : public Trackable {
  public:
   explicit Transform(GameObject* owner) : owner_(owner) {}
 
