@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "net/activate_car.h"
+#include "vehicles/spawn_vehicle.h"
 #include "platform/engine/engine.h"
 #include "platform/store/store.h"
 #include "platform/web/web.h"
@@ -21,7 +22,8 @@ Sequence Menu::AjustScene(std::string sceneName) {
   int port = static_cast<int>(Prefs().GetFloat("port"));
   auto request = Web::Instance().Put(PresenceAddress(port), PlayersData.ToJson());
   co_await WaitDone(request);
-  // The networking layer and the spawner join this walk once they exist in the scene.
+  // The networking layer joins this walk once it exists in the scene.
+  if (auto* spawner = e.FindObjectOfType<Instanciador>(true)) e.Destroy(spawner);
   e.LoadSceneAsync(sceneName);
 }
 
