@@ -33,7 +33,10 @@ function(estrada_test name)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "ESTRADA_SOURCE_DIR=${CMAKE_SOURCE_DIR};ESTRADA_BIN_DIR=${CMAKE_BINARY_DIR}/bin")
+    PROPERTIES ENVIRONMENT "ESTRADA_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+  # gtest_discover_tests splits a list of environment entries, so the executables' folder comes
+  # in as a compile definition; ESTRADA_BIN_DIR in the environment still wins.
+  target_compile_definitions(${name} PRIVATE ESTRADA_BIN_DIR_DEFAULT="${CMAKE_BINARY_DIR}/bin")
 endfunction()
 
 # estrada_library(NAME SOURCES ... LIBS ...): a static module library with src/ as include root.

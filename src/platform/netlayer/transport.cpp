@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <limits>
+#include <thread>
 
 #include "platform/engine/log.h"
 
@@ -429,6 +430,16 @@ void NetServer::Disconnect(int connection, DisconnectReason reason) {
   NetEvent e{NetEvent::Type::Disconnected, connection};
   e.reason = reason;
   pending_.push_back(std::move(e));
+}
+
+bool NetServer::WaitForTraffic(uint32_t timeoutMs) {
+  if (!host_) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(timeoutMs));
+    return false;
+  }
+  enet_uint32 condition = ENET_SOCKET_WAIT_RECEIVE | ENET_SOCKET_WAIT_INTERRUPT;
+  if (enet_socket_wait(host_->socket, &condition, timeoutMs) != 0) return false;
+  return (condition & ENET_SOCKET_WAIT_RECEIVE) != 0;
 }
 
 uint32_t NetServer::RoundTripMs(int connection) const {

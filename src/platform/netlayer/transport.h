@@ -125,6 +125,9 @@ class NetServer {
   void Broadcast(NetChannel channel, std::span<const uint8_t> bytes, int except = -1);
   void Flush();
   void Disconnect(int connection, DisconnectReason reason = DisconnectReason::Kicked);
+  // Sleeps until a datagram waits on the port, a signal arrives or `timeoutMs` pass, so that an
+  // idle server costs nothing between packets. True when a datagram is waiting.
+  bool WaitForTraffic(uint32_t timeoutMs);
 
   int ConnectionCount() const { return static_cast<int>(connections_.size()); }
   bool HasConnection(int connection) const { return connections_.count(connection) != 0; }

@@ -1,0 +1,214 @@
+#include <gtest/gtest.h>
+
+#include "platform/netlayer/network_fixture.h"
+#include "platform/netlayer/network_manager.h"
+
+namespace estrada::nettest {
+namespace {
+
+// A host and two in-process clients, each with its vehicle.
+struct Session : ::testing::Test {
+  Peer host, c1, c2;
+  void SetUp() override {
+    Logger::Instance().Clear();
+    ASSERT_TRUE(host.nm->StartHost());
+    ASSERT_TRUE(c1.nm->StartClient(host.nm->server()->ConnectInProcess()));
+    ASSERT_TRUE(c2.nm->StartClient(host.nm->server()->ConnectInProcess()));
+    RunFrames({&host, &c1, &c2}, 10);
+  }
+  std::vector<Peer*> all() { return {&host, &c1, &c2}; }
+};
+
+TEST_F(Session, every_connection_gets_a_player_and_a_vehicle_it_alone_owns) {
+  EXPECT_EQ(host.nm->mode(), NetworkMode::Host);
+  EXPECT_EQ(host.nm->readyConnections(), (std::vector<int>{0, 1, 2}));
+  for (Peer* p : all()) {
+    SCOPED_TRACE(NetworkModeName(p->nm->mode()));
+    EXPECT_EQ(p->Count("Player"), 3);
+    EXPECT_EQ(p->Count("Vehicle"), 3);
+    ASSERT_NE(p->OwnVehicle(), nullptr);
+    EXPECT_EQ(p->OwnVehicle()->connectionToClient(), p->nm->clientConnectionId());
+    int owned = 0;
+    for (Carro* c : p->Vehicles()) owned += c->isOwned();
+    EXPECT_EQ(owned, 1);
+    ASSERT_NE(p->nm->localPlayer(), nullptr);
+    EXPECT_TRUE(p->nm->localPlayer()->GetComponent<NetworkIdentity>()->isLocalPlayer());
+  }
+  Carro* onHost = host.VehicleOwnedBy(1);
+  ASSERT_NE(onHost, nullptr);
+  EXPECT_TRUE(onHost->isServer());
+  EXPECT_TRUE(onHost->isClient());
+  EXPECT_FALSE(onHost->isServerOnly());
+  EXPECT_FALSE(onHost->isOwned());
+  Carro* onC1 = c1.OwnVehicle();
+  EXPECT_TRUE(onC1->isClientOnly());
+  EXPECT_FALSE(onC1->isServer());
+  EXPECT_EQ(onC1->netId(), onHost->netId());
+  EXPECT_TRUE(host.OwnVehicle()->isOwned());  // the host's own client is connection 0
+  EXPECT_EQ(host.OwnVehicle()->connectionToClient(), kHostConnection);
+}
+
+TEST_F(Session, sync_vars_are_dirty_only_on_change_and_reach_every_client_with_a_hook) {
+  Carro* server = host.VehicleOwnedBy(1);
+  EXPECT_FALSE(server->SetNick(""));  // the same value: nothing to send
+  EXPECT_EQ(server->syncDirty(), 0u);
+  EXPECT_TRUE(server->SetNick("Zé"));
+  EXPECT_EQ(server->syncDirty(), Carro::Bit<&Carro::nicknameString>());
+  RunFrames(all(), 6);
+  EXPECT_EQ(server->syncDirty(), 0u);
+  for (Peer* p : {&c1, &c2}) {
+    Carro* copy = p->VehicleOwnedBy(1);
+    EXPECT_EQ(copy->nicknameString, "Zé");
+    EXPECT_EQ(copy->hookCalls, 1);
+    EXPECT_EQ(copy->lastChanged, Carro::Bit<&Carro::nicknameString>());
+  }
+  // Setting it again to the same text sends nothing and calls no hook.
+  EXPECT_FALSE(server->SetNick("Zé"));
+  RunFrames(all(), 6);
+  EXPECT_EQ(c2.VehicleOwnedBy(1)->hookCalls, 1);
+}
+
+TEST_F(Session, owner_commands_apply_and_a_non_owners_command_is_dropped) {
+  c1.OwnVehicle()->CmdAtualizeCarga(2);
+  RunFrames(all(), 6);
+  EXPECT_EQ(host.VehicleOwnedBy(1)->ObjActive, 2);
+  EXPECT_EQ(c2.VehicleOwnedBy(1)->ObjActive, 2);
+
+  // Client 2 forges a command on client 1's vehicle: the server goes by the connection the
+  // packet came on, not by anything in it.
+  Carro* target = c2.VehicleOwnedBy(1);
+  CommandMessage forged{target->netId(),
+                        static_cast<uint8_t>(target->componentIndex()),
+                        static_cast<uint8_t>(target->CmdAtualizeCarga.id()),
+                        {}};
+  WriteStream s(forged.args);
+  int32_t index = 5;
+  SerializeInt32(s, index);
+  ASSERT_TRUE(c2.nm->clientTransport()->Send(NetChannel::Reliable, EncodeMessage(forged)));
+  RunFrames(all(), 6);
+  EXPECT_EQ(host.VehicleOwnedBy(1)->ObjActive, 2);
+  EXPECT_TRUE(Logged("dropped command from connection 2: CmdAtualizeCarga on object"));
+}
+
+TEST_F(Session, chat_command_is_open_to_everyone_and_its_rpc_reaches_every_client) {
+  c2.chat->CmdMsg("oi", "Bia");
+  RunFrames(all(), 6);
+  EXPECT_EQ(host.chat->senders, (std::vector<int>{2}));
+  EXPECT_EQ(host.chat->ms1, "[Bia]: oi");
+  for (Peer* p : all()) {
+    EXPECT_EQ(p->chat->rpcLines, (std::vector<std::string>{"[Bia]: oi"}));
+    EXPECT_EQ(p->chat->ms1, "[Bia]: oi");
+  }
+  host.chat->CmdMsg("olá", "Host");  // the host's own client goes through the same intake
+  RunFrames(all(), 6);
+  EXPECT_EQ(host.chat->senders, (std::vector<int>{2, 0}));
+  EXPECT_EQ(c1.chat->ms2, "[Bia]: oi");
+  EXPECT_EQ(c1.chat->rpcLines.size(), 2u);
+}
+
+TEST_F(Session, owner_leaving_removes_its_objects_on_every_peer) {
+  const uint32_t gone = c1.OwnVehicle()->netId();
+  c1.nm->StopClient();
+  RunFrames(all(), 6);
+  for (Peer* p : {&host, &c2}) {
+    EXPECT_EQ(p->Count("Vehicle"), 2);
+    EXPECT_EQ(p->Count("Player"), 2);
+    EXPECT_EQ(p->nm->FindObject(gone), nullptr);
+  }
+  EXPECT_EQ(c1.Count("Vehicle"), 0);  // its own copies go with the session
+  EXPECT_EQ(host.nm->readyConnections(), (std::vector<int>{0, 2}));
+}
+
+TEST_F(Session, late_joiner_gets_every_object_with_its_current_state) {
+  c1.OwnVehicle()->CmdAtualizeCarga(3);
+  c2.chat->CmdMsg("primeiro", "Ana");
+  RunFrames(all(), 6);
+  Peer late;
+  ASSERT_TRUE(late.nm->StartClient(host.nm->server()->ConnectInProcess()));
+  RunFrames({&host, &c1, &c2, &late}, 10);
+  EXPECT_EQ(late.Count("Vehicle"), 4);
+  EXPECT_EQ(late.VehicleOwnedBy(1)->ObjActive, 3);
+  EXPECT_EQ(late.chat->ms1, "[Ana]: primeiro");
+  EXPECT_TRUE(late.chat->rpcLines.empty());  // remote calls are not replayed
+  EXPECT_EQ(c1.Count("Vehicle"), 4);         // and the others see the newcomer
+}
+
+TEST_F(Session, malformed_packets_are_dropped_and_the_server_keeps_serving) {
+  const std::vector<std::vector<uint8_t>> bad = {
+      {},                                                          // empty
+      {0xEE, 1, 2},                                                // unknown kind
+      {static_cast<uint8_t>(MessageKind::Command), 1, 0},          // truncated command
+      {static_cast<uint8_t>(MessageKind::Transform), 1, 0, 0, 0},  // truncated transform
+      {static_cast<uint8_t>(MessageKind::Spawn), 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},  // wrong way
+  };
+  for (const auto& packet : bad) c1.nm->clientTransport()->Send(NetChannel::Reliable, packet);
+  // A command whose arguments do not decode: a text count running past the packet.
+  Carro* own = c1.OwnVehicle();
+  CommandMessage m{own->netId(),
+                   static_cast<uint8_t>(own->componentIndex()),
+                   static_cast<uint8_t>(own->CmdSetHorn.id()),
+                   {7}};
+  c1.nm->clientTransport()->Send(NetChannel::Reliable, EncodeMessage(m));
+  // Over the packet limit: refused before it leaves.
+  EXPECT_FALSE(c1.nm->clientTransport()->Send(NetChannel::Reliable,
+                                              std::vector<uint8_t>(kMaxPacketBytes + 1, 8)));
+  // And the server sends client 2 a broken movement batch.
+  host.nm->server()->Send(2, NetChannel::Unreliable, std::vector<uint8_t>{kTransformBatchKind, 9});
+  RunFrames(all(), 6);
+  EXPECT_TRUE(Logged("dropped malformed packet from connection 1"));
+  EXPECT_TRUE(Logged("CmdSetHorn with malformed arguments"));
+  EXPECT_TRUE(Logged("dropped malformed packet from the server: transform batch"));
+  EXPECT_EQ(host.nm->readyConnections().size(), 3u);
+  c1.OwnVehicle()->CmdSetHorn(true);
+  c2.chat->CmdMsg("ainda aqui", "Bia");
+  RunFrames(all(), 6);
+  EXPECT_TRUE(c2.VehicleOwnedBy(1)->Horn);
+  EXPECT_EQ(c1.chat->ms1, "[Bia]: ainda aqui");
+}
+
+TEST(NetworkRefusals, commands_and_rpcs_that_reach_the_wrong_peer_are_refused_by_name) {
+  Logger::Instance().Clear();
+  Peer server, client;
+  ASSERT_TRUE(server.nm->StartServer());
+  ASSERT_TRUE(client.nm->StartClient(server.nm->server()->ConnectInProcess()));
+  RunFrames({&server, &client}, 10);
+  ASSERT_NE(client.chat->netId(), 0u);
+  const auto component = static_cast<uint8_t>(client.chat->componentIndex());
+  RpcMessage rpc{
+      client.chat->netId(), component, static_cast<uint8_t>(client.chat->RpcMsg.id()), {}};
+  client.nm->clientTransport()->Send(NetChannel::Reliable, EncodeMessage(rpc));
+  CommandMessage cmd{
+      client.chat->netId(), component, static_cast<uint8_t>(client.chat->CmdMsg.id()), {}};
+  server.nm->server()->Send(1, NetChannel::Reliable, EncodeMessage(cmd));
+  RunFrames({&server, &client}, 4);
+  EXPECT_TRUE(Logged("RPC RpcMsg called on server."));
+  EXPECT_TRUE(Logged("Command CmdMsg called on client."));
+  EXPECT_TRUE(server.chat->senders.empty());
+  EXPECT_TRUE(client.chat->rpcLines.empty());
+  // A dedicated server has no client to send a command from, and no client-only peer can send
+  // a remote call.
+  server.chat->CmdMsg("x", "y");
+  client.chat->RpcMsg("x", "y");
+  EXPECT_TRUE(Logged("Command CmdMsg sent without a running client."));
+  EXPECT_TRUE(Logged("RPC RpcMsg sent without a running server."));
+  EXPECT_TRUE(server.chat->isServerOnly());
+}
+
+TEST(NetworkOffline, a_host_for_one_opens_no_port) {
+  Peer offline(1);
+  ASSERT_TRUE(offline.nm->StartHost());
+  RunFrames({&offline}, 5);
+  EXPECT_FALSE(offline.nm->server()->IsListening());
+  EXPECT_EQ(offline.nm->boundPort(), 0);
+  ASSERT_NE(offline.OwnVehicle(), nullptr);
+  EXPECT_TRUE(offline.OwnVehicle()->isLocalPlayer() == false);
+  EXPECT_TRUE(offline.nm->localPlayer()->GetComponent<NetworkIdentity>()->isLocalPlayer());
+  offline.nm->StopHost();
+  EXPECT_FALSE(offline.nm->isNetworkActive());
+  RunFrames({&offline}, 2);
+  EXPECT_EQ(offline.Count("Vehicle"), 0);
+  EXPECT_EQ(offline.chat->netId(), 0u);  // the scene object stays, off the network
+}
+
+}  // namespace
+}  // namespace estrada::nettest
