@@ -1,5 +1,6 @@
 #include "app/console.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include "platform/engine/log.h"
 #include "platform/store/store.h"
 #include "platform/ui/widgets.h"
+#include "platform/vehicle/vehicle_controller.h"
 #include "platform/web/reachability.h"
 
 namespace estrada {
@@ -236,8 +238,21 @@ bool Console::Execute(const std::string& raw) {
     double t, s, b;
     if (!need(3) || !ParseDouble(w[1], t) || !ParseDouble(w[2], s) || !ParseDouble(w[3], b))
       return Error("usage: drive THROTTLE STEER BRAKE");
-    if (!engine_.FindWithTag("Player")) return Error("no player vehicle in the scene");
-    return Error("the player vehicle has no controller yet");
+    GameObject* player = Lookup("player", err);
+    if (!player) return Error(err);
+    auto* v = player->GetComponent<VehicleController>();
+    if (!v) return Error("the player vehicle has no controller");
+    auto clamp = [](double x, double lo) { return static_cast<float>(std::clamp(x, lo, 1.0)); };
+    // A negative throttle is the brake pedal, which reverses once the vehicle stands still.
+    v->throttleInput = clamp(t, 0);
+    v->brakeInput = std::max(clamp(b, 0), clamp(-t, 0));
+    v->steerInput = clamp(s, -1);
+  } else if (cmd == "speed" || cmd == "fuel") {
+    GameObject* player = Lookup("player", err);
+    if (!player) return Error(err);
+    auto* v = player->GetComponent<VehicleController>();
+    if (!v) return Error("the player vehicle has no controller");
+    Print(FormatNumber(cmd == "speed" ? std::round(v->speed() * 10) / 10 : v->fuelTank));
   } else if (cmd == "net") {
     if (!need(1) || (w[1] != "online" && w[1] != "offline")) return Error("usage: net online|offline");
     SetReachabilityOverride(w[1] == "online");

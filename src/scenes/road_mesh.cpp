@@ -25,10 +25,24 @@ std::vector<Vec3> Densify(const std::vector<Vec3>& pts, float step) {
 
 }  // namespace
 
-void Mesh::Append(const Mesh& other) {
-  uint32_t base = static_cast<uint32_t>(positions.size());
-  positions.insert(positions.end(), other.positions.begin(), other.positions.end());
-  for (uint32_t i : other.indices) indices.push_back(base + i);
+void Append(Mesh& into, const Mesh& other) {
+  uint32_t base = static_cast<uint32_t>(into.positions.size());
+  // Per-vertex extras stay only while both sides have them for every vertex.
+  bool normals = into.normals.size() == into.positions.size() &&
+                 other.normals.size() == other.positions.size();
+  bool uvs = into.uvs.size() == into.positions.size() && other.uvs.size() == other.positions.size();
+  into.positions.insert(into.positions.end(), other.positions.begin(), other.positions.end());
+  if (normals) {
+    into.normals.insert(into.normals.end(), other.normals.begin(), other.normals.end());
+  } else {
+    into.normals.clear();
+  }
+  if (uvs) {
+    into.uvs.insert(into.uvs.end(), other.uvs.begin(), other.uvs.end());
+  } else {
+    into.uvs.clear();
+  }
+  for (uint32_t i : other.indices) into.indices.push_back(base + i);
 }
 
 void Bounds::Add(Vec3 p) {
@@ -127,11 +141,11 @@ RegionMesh BuildRegionMesh(const RegionMap& map) {
     Mesh strip = BuildRoadStrip(map.roads[i]);
     if (strip.indices.empty()) continue;
     out.ranges.push_back({static_cast<int>(i), out.roads.indices.size(), strip.indices.size()});
-    out.roads.Append(strip);
+    Append(out.roads, strip);
   }
   Mesh patches = BuildJunctionPatches(map);
   out.ranges.push_back({-1, out.roads.indices.size(), patches.indices.size()});
-  out.roads.Append(patches);
+  Append(out.roads, patches);
   out.ground = BuildGround(map.terrain);
   out.water = BuildWater(map);
   for (const Mesh* m : {&out.roads, &out.ground, &out.water})

@@ -6,16 +6,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/engine/mesh.h"
 #include "scenes/region_map.h"
 
 namespace estrada {
 
-struct Mesh {
-  std::vector<Vec3> positions;    // metres
-  std::vector<uint32_t> indices;  // three per triangle
-  size_t TriangleCount() const { return indices.size() / 3; }
-  void Append(const Mesh& other);
-};
+// Adds `other`'s triangles to `into` (positions, and normals and uvs where both have them).
+void Append(Mesh& into, const Mesh& other);
 
 struct Bounds {
   Vec3 min{INFINITY, INFINITY, INFINITY};

@@ -8,15 +8,14 @@
 #include <vector>
 
 #include "platform/engine/object.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/physics/wheel_collider.h"
 #include "platform/ui/widgets.h"
+#include "platform/vehicle/vehicle_controller.h"
 #include "platform/world/audio_source.h"
 #include "platform/world/mesh_renderer.h"
 
 namespace estrada {
-
-class Rigidbody;
-class WheelCollider;
-class VehicleController;
 
 class Truck_Manager : public Component {
  public:

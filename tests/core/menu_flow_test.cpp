@@ -95,14 +95,20 @@ TEST_F(DriveStartTest, OfflineStartStoresTheKeysAndCarriesTheObject) {
     ToModeChoice(c.dealership, c.panel, c.model);
     Press(screen + "/ObjAtual/EscolheuOffline");
     EXPECT_FALSE(Active(screen + "/ObjAtual"));
-    Press(screen + "/OBJAtivaOffline/BotaoJogarOffline");
+    // The click creates the chosen vehicle at the start of the drive and carries it over.
+    GameObject* go = Obj(screen + "/OBJAtivaOffline/BotaoJogarOffline");
+    ASSERT_TRUE(go->GetComponent<Button>()->Click());
+    GameObject* carried = engine.Find(c.model);
+    ASSERT_NE(carried, nullptr);
+    EXPECT_EQ(carried->transform().position(), (Vec3{-320.0132f, 1.06f, -902.6442f}));
+    engine.Frame();
     EXPECT_EQ(engine.activeScene(), kOfflineScene);
     EXPECT_EQ(Prefs().GetString("Online"), "false");
     EXPECT_EQ(Prefs().GetString("Veiculo"), c.veiculo) << c.model;
     EXPECT_EQ(Prefs().GetString("Cena"), "Online");
-    GameObject* carried = engine.Find("Viagem");
-    ASSERT_NE(carried, nullptr);
-    EXPECT_EQ(carried->transform().position(), (Vec3{-320.0132f, 1.06f, -902.6442f}));
+    ASSERT_EQ(engine.Find(c.model), carried);
+    EXPECT_LT(Distance(carried->transform().position(), {-320.0132f, 1.06f, -902.6442f}), 0.1f)
+        << "only gravity has touched it";
     EXPECT_EQ(carried->sceneId(), Engine::kPersistentScene);
     engine.Destroy(carried);
     engine.Frame();
@@ -122,8 +128,8 @@ TEST_F(DriveStartTest, EveryServerButtonStartsOnlineInCena2WithItsPort) {
     EXPECT_EQ(Prefs().GetString("Online"), "true");
     EXPECT_EQ(Prefs().GetString("Cena"), "Online");
     EXPECT_EQ(Prefs().GetFloat("port"), 7000.0f + n);
-    EXPECT_EQ(engine.FindAllByName("Viagem", true).size(), 1u) << "one press, one drive";
-    engine.Destroy(engine.Find("Viagem"));
+    EXPECT_EQ(engine.FindAllByName("Cargo2218", true).size(), 1u) << "one press, one drive";
+    engine.Destroy(engine.Find("Cargo2218"));
     engine.Frame();
   }
 }

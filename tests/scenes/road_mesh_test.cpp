@@ -40,7 +40,7 @@ TEST(RoadMesh, TrianglesAreNeverDegenerateAndAllFaceUp) {
   std::printf(
       "mesh: %zu road, %zu ground, %zu water triangles; bounds (%.1f, %.1f, %.1f) .. "
       "(%.1f, %.1f, %.1f)\n",
-      m.roads.TriangleCount(), m.ground.TriangleCount(), m.water.TriangleCount(), m.bounds.min.x,
+      m.roads.triangleCount(), m.ground.triangleCount(), m.water.triangleCount(), m.bounds.min.x,
       m.bounds.min.y, m.bounds.min.z, m.bounds.max.x, m.bounds.max.y, m.bounds.max.z);
   EXPECT_GE(m.bounds.max.x - m.bounds.min.x, 2000.0f);
   EXPECT_GE(m.bounds.max.z - m.bounds.min.z, 2000.0f);
@@ -56,7 +56,7 @@ TEST(RoadMesh, StraightStripIsAsWideAsItsRoad) {
   r.junction = {-1, -1};
   Mesh m = BuildRoadStrip(r);
   ASSERT_EQ(m.positions.size(), 8u);  // 50 m in three pieces of at most 20 m
-  EXPECT_EQ(m.TriangleCount(), 6u);
+  EXPECT_EQ(m.triangleCount(), 6u);
   for (size_t i = 0; i < m.positions.size(); ++i) EXPECT_FLOAT_EQ(std::abs(m.positions[i].x), 4.5f);
   EXPECT_FLOAT_EQ(m.positions[0].x, -4.5f) << "left edge first";
   r.kind = "ferry";

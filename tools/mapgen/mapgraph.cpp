@@ -31,8 +31,8 @@ int main(int argc, char** argv) {
   std::printf("%zu roads, %zu junctions, %.0f m of road\n", map.roads.size(), map.junctions.size(),
               TotalRoadLength(map));
   std::printf("graph: %zu nodes, %zu directed edges\n", graph.points.size(), edges);
-  std::printf("mesh: %zu road triangles, %zu ground triangles\n", mesh.roads.TriangleCount(),
-              mesh.ground.TriangleCount());
+  std::printf("mesh: %zu road triangles, %zu ground triangles\n", mesh.roads.triangleCount(),
+              mesh.ground.triangleCount());
   std::printf("bounds: (%.1f, %.1f, %.1f) .. (%.1f, %.1f, %.1f)\n", mesh.bounds.min.x,
               mesh.bounds.min.y, mesh.bounds.min.z, mesh.bounds.max.x, mesh.bounds.max.y,
               mesh.bounds.max.z);

@@ -1,14 +1,80 @@
+#include <string>
+
 #include "core/desativadores.h"
 #include "core/dinheiro.h"
 #include "core/menu.h"
 #include "net/systems_manager.h"
+#include "platform/engine/log.h"
 #include "platform/ui/builder.h"
+#include "platform/vehicle/chase_camera.h"
+#include "platform/vehicle/keyboard_driver.h"
+#include "platform/world/mesh_renderer.h"
 #include "scenes/authoring/scenes.h"
+#include "scenes/authoring/world_scene.h"
+#include "vehicles/spawn_vehicle.h"
+#include "vehicles/truck_manager.h"
 
 namespace estrada {
 
+namespace {
+
+// The start places of the map, by the field names of the start-point choice.
+void FillSpawnPlaces(SpawnVehicle& s, const RegionMap& map) {
+  using S = SpawnVehicle;
+  struct Row {
+    const char* place;
+    Vec3 S::*pos;
+    Quat S::*rot;
+  };
+  const Row rows[] = {
+      {"SpawnCasa", &S::Casa, &S::RotCasa},
+      {"SpawnSerraDourada", &S::SerraDourada, &S::RotSerraDourada},
+      {"SpawnValeDasAguas", &S::ValeDasAguas, &S::RotValeDasAguas},
+      {"SpawnSaoCristovao", &S::SaoCristovao, &S::RotSaoCristovao},
+      {"SpawnSantaClara", &S::SantaClara, &S::RotSantaClara},
+      {"SpawnFazenda", &S::Fazenda, &S::RotFazenda},
+      {"SpawnRefinaria", &S::Refinaria, &S::RotRefinaria},
+      {"RodoviariaSpawnSerraDourada", &S::RodoviariaSerraDourada, &S::RotRodoviariaSerraDourada},
+      {"RodoviariaSpawnValeDasAguas", &S::RodoviariaValeDasAguas, &S::RotRodoviariaValeDasAguas},
+      {"RodoviariaSpawnSaoCristovao", &S::RodoviariaSaoCristovao, &S::RotRodoviariaSaoCristovao},
+      {"RodoviariaSpawnSantaClara", &S::RodoviariaSantaClara, &S::RotRodoviariaSantaClara},
+  };
+  for (const Row& r : rows) {
+    if (const Place* p = map.FindPlace(r.place)) {
+      // Wheels settle from a little above the road rather than starting inside it.
+      s.*r.pos = p->position + Vec3{0, 0.3f, 0};
+      s.*r.rot = YawRotation(p->yaw);
+    } else {
+      Log::Warning(std::string("map has no start place ") + r.place);
+    }
+  }
+  const std::pair<const char*, Vec3 S::*> cams[] = {
+      {"CAMSãoCristovao", &S::CAMSãoCristovao}, {"CAMSerraDourada", &S::CAMSerraDourada},
+      {"CAMValeDasAguas", &S::CAMValeDasAguas}, {"CAMSantaClara", &S::CAMSantaClara},
+      {"CAMFazenda", &S::CAMFazenda},           {"CAMRefinaria", &S::CAMRefinaria}};
+  for (auto [name, field] : cams)
+    if (const Place* p = map.FindPlace(name)) s.*field = p->position;
+}
+
+GameObject* Ferry(Engine& e, const RegionMap& map, const char* dock, const char* name) {
+  GameObject* go = e.CreateObject(name);
+  if (const Place* p = map.FindPlace(dock)) {
+    go->transform().localPosition = p->position;
+    go->transform().localRotation = YawRotation(p->yaw);
+  }
+  auto* mr = go->AddComponent<MeshRenderer>();
+  mr->mesh = Mesh::Box({14, 1.2f, 40});
+  mr->color = {0.75f, 0.75f, 0.7f, 1};
+  return go;
+}
+
+}  // namespace
+
 void BuildDrivingScene(Engine& e, bool online) {
   using namespace ui;
+  const RegionMap* map = TheRegionMap();
+  if (map) BuildWorld(e, *map);
+
   GameObject* systems = e.CreateObject("SystemsManager");
   auto* sm = systems->AddComponent<SystemsManager>();
   GameObject* all = e.CreateObject("AllSistemas");
@@ -17,9 +83,26 @@ void BuildDrivingScene(Engine& e, bool online) {
   GameObject* gps = e.CreateObject("SistemaGPS", &all->transform());
   GameObject* frete = e.CreateObject("SistemaFrete", &all->transform());
   GameObject* passageiros = e.CreateObject("SistemaPassageiros", &all->transform());
+  frete->SetActive(false);
+  passageiros->SetActive(false);
   sm->AllSistemas = all;
   sm->carretaMissions = frete;
   sm->onibusMissions = passageiros;
+
+  // The chase camera follows whichever vehicle the scene is driving.
+  GameObject* camObj = e.CreateObject("CameraDaRCC");
+  auto* cam = camObj->AddComponent<Camera>();
+  cam->depth = 0;
+  cam->cullingMask = ~(1u << 17);  // the route lines and map icons are for the map camera
+  auto* chase = camObj->AddComponent<ChaseCamera>();
+  auto* keys = camObj->AddComponent<KeyboardDriver>();
+  GameObject* mapCam = e.CreateObject("CameraGPS");
+  mapCam->transform().localRotation = Quat::Euler(90, 0, 0);
+  auto* mc = mapCam->AddComponent<Camera>();
+  mc->orthographic = true;
+  mc->orthographicSize = 300;
+  mc->depth = 1;
+  mc->SetEnabled(false);
 
   GameObject* canvas = Panel(e, nullptr, "CanvasHUD");
   Transform* c = &canvas->transform();
@@ -41,6 +124,53 @@ void BuildDrivingScene(Engine& e, bool online) {
   d->SistemaFrete = frete;
   d->SistemaPassageiros = passageiros;
   d->Destroi = MakeButton(e, c, "Destroi", "LEVE", {200, 690, 120, 50});
+
+  // The start-point choice.
+  GameObject* truckCanvas = Panel(e, c, "CanvasSpawnTruck", {}, false, {0, 0, 0, 0.55f});
+  GameObject* busCanvas = Panel(e, c, "CanvasSpawnBus", {}, false, {0, 0, 0, 0.55f});
+  MakeText(e, &truckCanvas->transform(), "Titulo", "ONDE COMEÇAR?", {640, 600, 800, 60}, 40);
+  MakeText(e, &busCanvas->transform(), "Titulo", "QUAL RODOVIÁRIA?", {640, 600, 800, 60}, 40);
+  auto* spawn = e.CreateObject("SpawnVehicle")->AddComponent<SpawnVehicle>();
+  spawn->CanvasSpawnTruck = truckCanvas;
+  spawn->CanvasSpawnBus = busCanvas;
+  const std::pair<const char*, const char*> freight[] = {
+      {"BTNCasa", "CASA"},           {"BTNSaoCristovao", "SÃO CRISTÓVÃO"},
+      {"BTNSantaClara", "SANTA CLARA"}, {"BTNSerraDourada", "SERRA DOURADA"},
+      {"BTNValeDasAguas", "VALE DAS ÁGUAS"}, {"BTNFazenda", "FAZENDA"},
+      {"BTNRefinaria", "REFINARIA"}};
+  Ref<Button> SpawnVehicle::*freightFields[] = {
+      &SpawnVehicle::BTNCasa,         &SpawnVehicle::BTNSaoCristovao, &SpawnVehicle::BTNSantaClara,
+      &SpawnVehicle::BTNSerraDourada, &SpawnVehicle::BTNValeDasAguas, &SpawnVehicle::BTNFazenda,
+      &SpawnVehicle::BTNRefinaria};
+  for (int i = 0; i < 7; ++i) {
+    float x = 250 + (i % 4) * 260.0f, y = 440 - (i / 4) * 140.0f;
+    spawn->*freightFields[i] = MakeButton(e, &truckCanvas->transform(), freight[i].first,
+                                          freight[i].second, {x, y, 240, 110});
+  }
+  const std::pair<const char*, Ref<Button> SpawnVehicle::*> stations[] = {
+      {"BTNRodoviariaSaoCristovao", &SpawnVehicle::BTNRodoviariaSaoCristovao},
+      {"BTNRodoviariaSantaClara", &SpawnVehicle::BTNRodoviariaSantaClara},
+      {"BTNRodoviariaSerraDourada", &SpawnVehicle::BTNRodoviariaSerraDourada},
+      {"BTNRodoviariaValeDasAguas", &SpawnVehicle::BTNRodoviariaValeDasAguas}};
+  const char* stationLabels[] = {"SÃO CRISTÓVÃO", "SANTA CLARA", "SERRA DOURADA", "VALE DAS ÁGUAS"};
+  for (int i = 0; i < 4; ++i)
+    spawn->*stations[i].second = MakeButton(e, &busCanvas->transform(), stations[i].first,
+                                            stationLabels[i], {250 + i * 260.0f, 400, 240, 110});
+  if (map) {
+    FillSpawnPlaces(*spawn, *map);
+    spawn->BalsaIda = Ferry(e, *map, "BalsaIda3D", "BalsaIda3D");
+    spawn->BalsaVolta = Ferry(e, *map, "BalsaVolta3D", "BalsaVolta3D");
+    spawn->BalsaVolta->SetActive(false);
+  }
+  spawn->CameraGPS = mapCam;
+  spawn->SistemaFretes = frete;
+  spawn->SistemaPassageiros = passageiros;
+
+  // An offline drive brings its vehicle from the menu.
+  if (Truck_Manager* v = Truck_Manager::instancia.get()) {
+    chase->target = v->Veiculo;
+    keys->target = v->Veiculo;
+  }
 }
 
 void RegisterScenes(Engine& engine) {

@@ -13,6 +13,7 @@
 #include "platform/ui/builder.h"
 #include "platform/world/audio_source.h"
 #include "scenes/authoring/scenes.h"
+#include "scenes/authoring/vehicle_templates.h"
 
 namespace estrada {
 
@@ -23,6 +24,8 @@ struct Model {
   const char* name;
   bool truck;
 };
+// The vehicle numbers follow the catalogue: trucks, then buses, then vans.
+int ModelNumber(const Model& m);
 constexpr Model kTrucks[] = {{"Cargo2218", true},      {"FNM", true},      {"Scania111", true},
                              {"Constellation", true},  {"VolvoFH12", true}, {"DafXF", true},
                              {"MBActros", true},       {"ManTGX", true},    {"ScaniaS730", true}};
@@ -33,11 +36,14 @@ constexpr Model kBuses[] = {{"MonoblocoO371", false},
                             {"G8DD", false}};
 constexpr Model kVans[] = {{"Ducato", true}, {"Master", true}};
 
-// The object carried from the menu into the driving scene: where the drive begins.
-GameObject* ViagemPrefab(Engine& e) {
-  GameObject* go = e.CreateObject("Viagem");
-  go->tag = "Untagged";
-  return go;
+int ModelNumber(const Model& m) {
+  for (int i = 0; i < 9; ++i)
+    if (&kTrucks[i] == &m) return i;
+  for (int i = 0; i < 5; ++i)
+    if (&kBuses[i] == &m) return 9 + i;
+  for (int i = 0; i < 2; ++i)
+    if (&kVans[i] == &m) return 14 + i;
+  return -1;
 }
 
 // One chosen screen: mode choice, offline start and the server list.
@@ -85,7 +91,10 @@ void BuildChosenScreen(Engine& e, Transform* parent, const Model& m, AdsManager*
   modo->CanvasSemInternet = semInternet;
 
   auto* start = screen->AddComponent<ChamaCena>();
-  start->objetoParaInstanciar = ViagemPrefab;
+  // The chosen vehicle itself is carried into the driving scene, where the start-point choice
+  // moves it.
+  int number = ModelNumber(m);
+  start->objetoParaInstanciar = [number](Engine& e) { return BuildCatalogueVehicle(e, number); };
   start->nomeDaCenaDestino = kOfflineScene;
   start->botao = jogar;
   start->botaoMulti = multi;

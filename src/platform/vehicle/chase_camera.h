@@ -1,0 +1,24 @@
+#pragma once
+// The chase camera: follows the player's vehicle from behind at the controller's distance and
+// height, widening its field of view with speed.
+#include "platform/engine/object.h"
+#include "platform/vehicle/vehicle_controller.h"
+#include "platform/world/mesh_renderer.h"
+
+namespace estrada {
+
+class ChaseCamera : public Component {
+ public:
+  Ref<VehicleController> target;
+  float smoothing = 6;  // 1/s: how fast the camera catches up; 0 snaps
+
+  void LateUpdate() override;
+  // Puts the camera at its resting place behind the target at once (after a teleport).
+  void Snap();
+
+ private:
+  Vec3 Desired(const VehicleController& v) const;
+  bool placed_ = false;
+};
+
+}  // namespace estrada

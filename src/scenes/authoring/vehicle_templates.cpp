@@ -1,0 +1,457 @@
+#include "scenes/authoring/vehicle_templates.h"
+
+#include <unistd.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "core/offline_runing.h"
+#include "platform/engine/log.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/physics/wheel_collider.h"
+#include "platform/vehicle/vehicle_builder.h"
+#include "platform/vehicle/vehicle_controller.h"
+#include "platform/world/audio_source.h"
+#include "platform/world/mesh_renderer.h"
+#include "vehicles/truck_manager.h"
+
+namespace estrada {
+
+namespace {
+
+std::vector<VehicleModel>& Catalogue() {
+  static std::vector<VehicleModel> models;
+  return models;
+}
+
+Color ReadColor(const nlohmann::json& j) {
+  if (!j.is_array() || j.size() != 4) throw std::runtime_error("colour is not four numbers");
+  return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j[3].get<float>()};
+}
+
+// A visible part: a box mesh on a child object.
+GameObject* Part(Engine& e, Transform* parent, const std::string& name, Vec3 size, Vec3 at,
+                 Color color, bool active = true) {
+  GameObject* go = e.CreateObject(name, parent);
+  go->transform().localPosition = at;
+  auto* mr = go->AddComponent<MeshRenderer>();
+  mr->mesh = Mesh::Box(size);
+  mr->color = color;
+  go->SetActive(active);
+  return go;
+}
+
+GameObject* Empty(Engine& e, Transform* parent, const std::string& name, Vec3 at = {},
+                  bool active = true) {
+  GameObject* go = e.CreateObject(name, parent);
+  go->transform().localPosition = at;
+  go->SetActive(active);
+  return go;
+}
+
+Light* Lamp(Engine& e, Transform* parent, const std::string& name, Vec3 at, Color c) {
+  GameObject* go = Empty(e, parent, name, at);
+  auto* l = go->AddComponent<Light>();
+  l->color = c;
+  l->intensity = 0;
+  l->range = 20;
+  auto* mr = go->AddComponent<MeshRenderer>();
+  mr->mesh = Mesh::Box({0.25f, 0.15f, 0.05f});
+  mr->color = c;
+  mr->emissive = true;
+  return l;
+}
+
+AudioSource* Sound(Engine& e, Transform* parent, const std::string& name, const char* clip,
+                   bool loop = false) {
+  auto* a = Empty(e, parent, name)->AddComponent<AudioSource>();
+  a->clip = clip;
+  a->loop = loop;
+  return a;
+}
+
+VehicleTemplate PhysicsTemplate(const VehicleModel& m) {
+  VehicleTemplate t = m.kind == "CaminhaoCarreta" ? TractorTemplate() : RigidTruckTemplate();
+  t.name = m.model;
+  t.mass = m.mass;
+  float w = m.size.x, h = m.size.y, l = m.size.z;
+  float chassisH = std::max(1.2f, h - 0.9f);
+  t.chassisSize = {w - 0.1f, chassisH, l};
+  t.chassisCenter = {0, 0.9f + chassisH / 2, 0};
+  t.centerOfMass = {0, 1.0f, 0.1f * l};
+  bool van = m.kind == "Van";
+  float r = van ? 0.36f : 0.52f, y = van ? 0.6f : 0.85f, x = w / 2 - 0.25f;
+  t.wheels.clear();
+  auto wheel = [&](const char* name, float side, float z, bool steer, bool power) {
+    WheelTemplate wt;
+    wt.name = name;
+    wt.position = {side * x, y, z};
+    wt.radius = r;
+    wt.width = van ? 0.22f : 0.32f;
+    wt.steer = steer;
+    wt.power = power;
+    wt.handbrake = power;
+    t.wheels.push_back(wt);
+  };
+  float front = l / 2 - (van ? 0.9f : 1.4f), rear = -l / 2 + (van ? 1.0f : 1.9f);
+  wheel("WheelFL", -1, front, true, false);
+  wheel("WheelFR", 1, front, true, false);
+  wheel("WheelRL", -1, rear, false, true);
+  wheel("WheelRR", 1, rear, false, true);
+  if (m.axles >= 3) {
+    wheel("WheelRL2", -1, rear - 1.35f, false, true);
+    wheel("WheelRR2", 1, rear - 1.35f, false, true);
+  }
+  t.maxEngineTorque = m.maxEngineTorque;
+  t.maxspeed = m.maxspeed;
+  t.fuelTankCapacity = m.fuelTankCapacity;
+  t.fuelConsumptionRate = m.fuelTankCapacity / 2400.0f;  // a full tank lasts about 40 min flat out
+  if (m.kind == "CaminhaoCarreta") t.fifthWheel = {0, 1.3f, rear - 0.6f};
+  return t;
+}
+
+}  // namespace
+
+std::filesystem::path DataRoot() {
+  namespace fs = std::filesystem;
+  if (const char* d = std::getenv("ESTRADA_DATA"); d && *d) return d;
+  std::error_code ec;
+  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  // build/bin/estrada and build/tests/x both sit two levels below the checkout.
+  for (fs::path p = exe.parent_path(); !p.empty() && p != p.root_path(); p = p.parent_path())
+    if (fs::exists(p / "data" / "vehicles" / "catalogue.json")) return p / "data";
+#ifdef ESTRADA_DATA_DIR_DEFAULT
+  if (fs::exists(fs::path(ESTRADA_DATA_DIR_DEFAULT) / "vehicles" / "catalogue.json"))
+    return ESTRADA_DATA_DIR_DEFAULT;
+#endif
+  return fs::current_path() / "data";
+}
+
+void LoadVehicleCatalogue(const std::filesystem::path& file) {
+  auto& models = Catalogue();
+  models.clear();
+  std::ifstream in(file);
+  if (!in) {
+    Log::Error("vehicle catalogue: cannot read " + file.string());
+    return;
+  }
+  try {
+    auto j = nlohmann::json::parse(in);
+    std::vector<VehicleModel> read;
+    for (const auto& v : j) {
+      VehicleModel m;
+      m.number = v.at("number").get<int>();
+      m.name = v.at("name").get<std::string>();
+      m.model = v.at("model").get<std::string>();
+      m.kind = v.at("kind").get<std::string>();
+      m.flags = v.at("flags").get<std::vector<std::string>>();
+      m.mass = v.at("mass").get<float>();
+      const auto& s = v.at("size");
+      m.size = {s.at(0).get<float>(), s.at(1).get<float>(), s.at(2).get<float>()};
+      m.axles = v.at("axles").get<int>();
+      m.maxEngineTorque = v.at("maxEngineTorque").get<float>();
+      m.loadedTorque = v.at("loadedTorque").get<float>();
+      m.maxspeed = v.at("maxspeed").get<float>();
+      m.fuelTankCapacity = v.at("fuelTankCapacity").get<float>();
+      m.corPadrao = ReadColor(v.at("corPadrao"));
+      m.LuzFarol = ReadColor(v.at("LuzFarol"));
+      if (m.number != static_cast<int>(read.size()))
+        throw std::runtime_error("vehicle numbers must run 0, 1, 2 ... in order");
+      read.push_back(std::move(m));
+    }
+    models = std::move(read);
+  } catch (const std::exception& ex) {
+    Log::Error("vehicle catalogue " + file.string() + " rejected: " + ex.what());
+  }
+}
+
+const std::vector<VehicleModel>& VehicleCatalogue() {
+  static bool loaded = false;
+  if (!loaded) {
+    loaded = true;
+    LoadVehicleCatalogue(DataRoot() / "vehicles" / "catalogue.json");
+  }
+  return Catalogue();
+}
+
+GameObject* BuildCatalogueVehicle(Engine& e, int number) {
+  const auto& cat = VehicleCatalogue();
+  if (number < 0 || number >= static_cast<int>(cat.size())) return nullptr;
+  const VehicleModel& m = cat[static_cast<size_t>(number)];
+  VehicleTemplate pt = PhysicsTemplate(m);
+  e.BeginBatch();
+  GameObject* root = BuildVehicle(e, pt, {}, Quat::identity());
+  Transform* r = &root->transform();
+  auto* tm = root->AddComponent<Truck_Manager>();
+  tm->Controlador = tm;
+  for (auto [flag, field] : {std::pair{"CaminhaoCarreta", &Truck_Manager::CaminhaoCarreta},
+                             {"CaminhaoTruck", &Truck_Manager::CaminhaoTruck},
+                             {"Van", &Truck_Manager::Van},
+                             {"MicroOnibus", &Truck_Manager::MicroOnibus},
+                             {"Onibus", &Truck_Manager::Onibus},
+                             {"OnibusDD", &Truck_Manager::OnibusDD},
+                             {"Scania111SemDefletor", &Truck_Manager::Scania111SemDefletor},
+                             {"ScaniaS730Carenagem", &Truck_Manager::ScaniaS730Carenagem},
+                             {"VolareSemJanela", &Truck_Manager::VolareSemJanela}}) {
+    if (m.kind == flag || std::find(m.flags.begin(), m.flags.end(), flag) != m.flags.end())
+      tm->*field = true;
+  }
+  bool bus = tm->Onibus || tm->OnibusDD || tm->MicroOnibus;
+  tm->Veiculo = root->GetComponent<VehicleController>();
+  tm->RBVeiculo = root->GetComponent<Rigidbody>();
+  // Torque pairs: the empty value is the model's, the loaded one the catalogue's.
+  tm->TorqueSemCarga = tm->TorqueVanNormal = tm->TorqueTruckNormal = m.maxEngineTorque;
+  tm->TorqueComCarga = tm->TorqueVanReduzido = tm->TorqueTruckReduzido = m.loadedTorque;
+  tm->corPadrao = m.corPadrao;
+  tm->LuzFarol = m.LuzFarol;
+  const std::string& id = m.model;
+  tm->NomeParaSalvar = "Combustivel" + id;
+  tm->SaveFarol = "Farol" + id;
+  tm->SaveAcessorios = "Acessorio" + id;
+  tm->SaveSuspensaoFrontal = "SuspensaoFrontal" + id;
+  tm->SaveSuspensaoTraseira = "SuspensaoTraseira" + id;
+  tm->SaveMaterialVeiculo = "Cor" + id;
+  tm->SaveSkinVeiculo = "Skin" + id;
+  tm->SaveVidroVeiculo = "Vidro" + id;
+
+  float w = m.size.x, h = m.size.y, l = m.size.z;
+  float cabZ = tm->CaminhaoCarreta ? l / 2 - 1.2f : bus ? l / 2 - 1 : l / 2 - 1.1f;
+  Transform* body = r->Find("Body");
+  if (auto* mr = body->gameObject()->GetComponent<MeshRenderer>()) {
+    mr->color = m.corPadrao;
+    tm->Skin = mr;
+  }
+  GameObject* cab = Part(e, r, "Cabine", {w, h - 1, 2.2f}, {0, 0.9f + (h - 1) / 2, cabZ},
+                         m.corPadrao);
+  tm->SkinVolante = Part(e, &cab->transform(), "Volante", {0.4f, 0.4f, 0.05f}, {-0.6f, 0.1f, 0.6f},
+                         {0.1f, 0.1f, 0.1f, 1})->GetComponent<MeshRenderer>();
+  tm->Vidros = Part(e, &cab->transform(), "ParaBrisa", {w - 0.3f, 0.9f, 0.05f},
+                    {0, (h - 1) / 4, 1.11f}, {0.55f, 0.7f, 0.8f, 0.6f})->GetComponent<MeshRenderer>();
+
+  // Layers the registry sets at start come from these arrays.
+  for (int i = 0; i < 12; ++i)
+    tm->Colisores.emplace_back(Empty(e, r, "Colisor" + std::to_string(i)));
+  for (int i = 0; i < 11; ++i)
+    tm->Interior.emplace_back(Empty(e, &cab->transform(), "Interior" + std::to_string(i)));
+
+  Transform* c = &cab->transform();
+  auto pair = [&](const std::string& open, const std::string& closed, Ref<GameObject>& a,
+                  Ref<GameObject>& b) {
+    a = Empty(e, c, open, {}, false);
+    b = Empty(e, c, closed);
+  };
+  pair("CapoAberto", "CapoFechado", tm->CapoAberto, tm->CapoFechado);
+  pair("ParasolAberto", "ParasolFechado", tm->ParasolAberto, tm->ParasolFechado);
+  pair("Bagageiros", "BagageiroFechado", tm->Bagageiros, tm->BagageiroFechado);
+  pair("TampaMotor", "TampaMotorFechada", tm->TampaMotor, tm->TampaMotorFechada);
+  pair("Cortinas", "CortinasAbertas", tm->Cortinas, tm->CortinasAbertas);
+  pair("Cortinas1", "CortinasAbertas1", tm->Cortinas1, tm->CortinasAbertas1);
+  pair("JanelasAbertas", "Janelas", tm->JanelasAbertas, tm->Janelas);
+  pair("PortaAberta", "PortaFechada", tm->PortaAberta, tm->PortaFechada);
+  tm->PortaEsqFechado = Part(e, c, "PortaEsqFechado", {0.05f, 1.2f, 1.1f}, {-w / 2, 0, 0.2f}, m.corPadrao);
+  tm->PortaDirFechado = Part(e, c, "PortaDirFechado", {0.05f, 1.2f, 1.1f}, {w / 2, 0, 0.2f}, m.corPadrao);
+  tm->RotacaoPortaFechada = tm->RotacaoPortaLDFechada = Quat::identity();
+  tm->RotacaoPortaAberta = Quat::Euler(0, -70, 0);
+  tm->RotacaoPortaLDAberta = Quat::Euler(0, 70, 0);
+  for (auto [name, list] : {std::pair{"VidroLE", &tm->VidrosLE}, {"VidroLD", &tm->VidrosLD}})
+    list->emplace_back(Empty(e, c, name));
+  for (auto [name, list] :
+       {std::pair{"VidroAbertoLE", &tm->VidrosAbertosLE}, {"VidroAbertoLD", &tm->VidrosAbertosLD}})
+    list->emplace_back(Empty(e, c, name, {}, false));
+
+  tm->ParticulaAgua = Empty(e, r, "ParticulaAgua", {}, false);
+  tm->VidroExternoChuva = Empty(e, c, "VidroExternoChuva", {}, false);
+  tm->InteriorAgua = Empty(e, c, "InteriorAgua", {}, false);
+  tm->VidroSeco = Empty(e, c, "VidroSeco");
+  tm->Limpadores = Empty(e, c, "Limpadores");
+  for (int i = 0; i < 4; ++i) {
+    tm->VidrosChuvaLE.emplace_back(Empty(e, c, "VidroChuvaLE" + std::to_string(i), {}, false));
+    tm->VidrosChuvaLD.emplace_back(Empty(e, c, "VidroChuvaLD" + std::to_string(i), {}, false));
+  }
+
+  // Accessories: on/off flags stored by index.
+  const char* acessorios[] = {"Defletor", "AntenaPX", "Lameiro", "SomAutomotivo", "Foguinho",
+                              "Letreiro"};
+  GameObject* acc = Empty(e, r, "Acessorios");
+  for (const char* a : acessorios) {
+    GameObject* go = Part(e, &acc->transform(), a, {0.5f, 0.3f, 0.3f}, {0, h, cabZ}, {0.7f, 0.7f, 0.7f, 1}, false);
+    tm->AcessoriosDoVeiculo.emplace_back(go);
+  }
+  tm->Defletor = tm->AcessoriosDoVeiculo[0];
+  tm->AntenaPX = tm->AcessoriosDoVeiculo[1];
+  tm->Lameiro = tm->AcessoriosDoVeiculo[2];
+  tm->MeshLameiro = tm->Lameiro->GetComponent<MeshRenderer>();
+  tm->SomAutomotivo = tm->AcessoriosDoVeiculo[3];
+  tm->Foguinho = tm->AcessoriosDoVeiculo[4];
+  tm->Letreiro = tm->AcessoriosDoVeiculo[5];
+  GameObject* letreiroTxt = Empty(e, &tm->Letreiro->transform(), "LetreiroTxt");
+  tm->LetreiroTxt = letreiroTxt->AddComponent<Text>();
+  tm->NomeDoAcessorio = Empty(e, r, "NomeDoAcessorio")->AddComponent<Text>();
+  tm->NomeDoAcessorio->text = tm->ScaniaS730Carenagem ? "CARENAGEM" : "DEFLETOR";
+  tm->Rodoar = Empty(e, r, "Rodoar", {}, false);
+  for (int i = 0; i < 6; ++i) {
+    tm->Calota.emplace_back(Empty(e, r, "Calota" + std::to_string(i), {}, false));
+    tm->CapaDePorca.emplace_back(Empty(e, r, "CapaDePorca" + std::to_string(i), {}, false));
+  }
+
+  // Cargo: trailer bodies for tractor units, own bodies for rigid trucks and vans.
+  float bedY = 1.2f;
+  if (tm->CaminhaoCarreta) {
+    struct Trailer {
+      const char* name;
+      Ref<GameObject> Truck_Manager::*obj;
+      Ref<Rigidbody> Truck_Manager::*rb;
+      Color color;
+    };
+    const Trailer trailers[] = {
+        {"CargaContainer", &Truck_Manager::CargaContainer, &Truck_Manager::RBCargaContainer, {0.7f, 0.3f, 0.1f, 1}},
+        {"CargaCegonha", &Truck_Manager::CargaCegonha, &Truck_Manager::RBCargaCegonha, {0.5f, 0.5f, 0.55f, 1}},
+        {"CargaCombustivel", &Truck_Manager::CargaCombustivel, &Truck_Manager::RBCargaCombustivel, {0.85f, 0.85f, 0.85f, 1}},
+        {"CargaSilo", &Truck_Manager::CargaSilo, &Truck_Manager::RBCargaSilo, {0.8f, 0.8f, 0.7f, 1}},
+        {"CargaCacamba", &Truck_Manager::CargaCacamba, &Truck_Manager::RBCargaCacamba, {0.6f, 0.4f, 0.2f, 1}},
+        {"CargaCacamba2", &Truck_Manager::CargaCacamba2, &Truck_Manager::RBCargaCacamba2, {0.55f, 0.35f, 0.2f, 1}},
+        {"CargaPrancha", &Truck_Manager::CargaPrancha, &Truck_Manager::RBCargaPrancha, {0.3f, 0.3f, 0.3f, 1}},
+        {"CargaVerduras", &Truck_Manager::CargaVerduras, &Truck_Manager::RBCargaVerduras, {0.2f, 0.6f, 0.2f, 1}},
+        {"CargaPallets", &Truck_Manager::CargaPallets, &Truck_Manager::RBCargaPallets, {0.6f, 0.5f, 0.3f, 1}},
+    };
+    tm->CarretaCacamba = Empty(e, r, "CarretaCacamba", {}, false);
+    for (const Trailer& tr : trailers) {
+      Transform* parent = std::string(tr.name).rfind("CargaCacamba", 0) == 0
+                              ? &tm->CarretaCacamba->transform()
+                              : r;
+      GameObject* go = Part(e, parent, tr.name, {2.5f, 2.8f, 13.5f}, {0, 2.4f, -l / 2 - 5.5f},
+                            tr.color, false);
+      auto* rb = go->AddComponent<Rigidbody>();
+      rb->SetMass(7000);
+      rb->SetKinematic(true);  // coupled to the tractor when a job shows it
+      tm->*tr.obj = go;
+      tm->*tr.rb = rb;
+    }
+    tm->RotRestauraCarreta = Quat::identity();
+  } else if (!bus) {
+    const std::pair<const char*, Ref<GameObject> Truck_Manager::*> bodies[] = {
+        {"CargaBau", &Truck_Manager::CargaBau},           {"CargaCacambaTerra", &Truck_Manager::CargaCacambaTerra},
+        {"CargaConcreto", &Truck_Manager::CargaConcreto}, {"CargaCombustivel2", &Truck_Manager::CargaCombustivel2},
+        {"CargaGranel", &Truck_Manager::CargaGranel},     {"CargaObras", &Truck_Manager::CargaObras},
+        {"CargaVerduras2", &Truck_Manager::CargaVerduras2}, {"PranchaCarro", &Truck_Manager::PranchaCarro},
+        {"PranchaTrator", &Truck_Manager::PranchaTrator}};
+    float bedL = l - 2.6f;
+    for (auto [name, field] : bodies)
+      tm->*field = Part(e, r, name, {w, h - bedY - 0.3f, bedL}, {0, bedY + (h - bedY) / 2, -1.2f},
+                        {0.75f, 0.75f, 0.7f, 1}, false);
+  }
+  if (tm->CaminhaoTruck) {
+    tm->ChassisNormal = Empty(e, r, "ChassisNormal");
+    tm->ChassisReduzido = Empty(e, r, "ChassisReduzido", {}, false);
+    auto wheelAt = [&](const char* n) -> WheelCollider* {
+      Transform* t = r->Find(n);
+      return t ? t->gameObject()->GetComponent<WheelCollider>() : nullptr;
+    };
+    tm->WheelRL = wheelAt("WheelRL");
+    tm->WheelRR = wheelAt("WheelRR");
+    tm->WheelRL2 = tm->WheelRL;  // two-axle trucks: the second rear pair is the first
+    tm->WheelRR2 = tm->WheelRR;
+    tm->PosOriginalRL = tm->WheelRL->transform().localPosition;
+    tm->PosOriginalRR = tm->WheelRR->transform().localPosition;
+    tm->PosOriginalRL2 = tm->PosOriginalRL;
+    tm->PosOriginalRR2 = tm->PosOriginalRR;
+    Vec3 shorter{0, 0, 1.0f};
+    tm->PosRL = tm->PosOriginalRL + shorter;
+    tm->PosRR = tm->PosOriginalRR + shorter;
+    tm->PosRL2 = tm->PosRL;
+    tm->PosRR2 = tm->PosRR;
+    Ref<GameObject>* agua[] = {&tm->Agua1, &tm->Agua2, &tm->Agua3, &tm->Agua4};
+    Vec3* orig[] = {&tm->PosOriginalAgua1, &tm->PosOriginalAgua2, &tm->PosOriginalAgua3, &tm->PosOriginalAgua4};
+    Vec3* red[] = {&tm->PosAgua1, &tm->PosAgua2, &tm->PosAgua3, &tm->PosAgua4};
+    for (int i = 0; i < 4; ++i) {
+      Vec3 at{(i % 2 ? 1.f : -1.f) * (w / 2 - 0.2f), 0.3f, tm->PosOriginalRL.z - 0.6f};
+      *agua[i] = Empty(e, r, "Agua" + std::to_string(i + 1), at, false);
+      *orig[i] = at;
+      *red[i] = at + shorter;
+    }
+    tm->PosOriginalFoguinho = tm->Foguinho->transform().localPosition;
+    tm->PosFoguinho = tm->PosOriginalFoguinho + shorter;
+  }
+
+  // Driver and cab.
+  tm->Person = Part(e, c, "Person", {0.5f, 0.8f, 0.4f}, {-0.6f, 0, 0}, {0.9f, 0.7f, 0.55f, 1});
+  tm->EntrarSair = &Empty(e, r, "EntrarSair", {-w / 2 - 1, 0, cabZ})->transform();
+  tm->TriggerEntrar = Empty(e, r, "TriggerEntrar", {-w / 2 - 1, 1, cabZ}, false);
+  tm->OBJCaminhaoBone = Empty(e, &tm->Person->transform(), "OBJCaminhaoBone", {}, false);
+  tm->OBJCaminhaoChapeu = Empty(e, &tm->Person->transform(), "OBJCaminhaoChapeu", {}, false);
+  tm->OBJCaminhaoRelogio = Empty(e, &tm->Person->transform(), "OBJCaminhaoRelogio", {}, false);
+  tm->OBJCaminhaoOculos = Empty(e, &tm->Person->transform(), "OBJCaminhaoOculos", {}, false);
+
+  tm->PenteNaTurbina = Sound(e, r, "PenteNaTurbina", "turbo");
+  tm->Buzina = Sound(e, r, "Buzina", bus ? "horn_bus" : "horn");
+  tm->ArCondicionado = Sound(e, c, "ArCondicionado", "air", true);
+  tm->Musica = Sound(e, c, "Musica", "music", true);
+  tm->LimpadoresVeiculo = Sound(e, c, "LimpadoresVeiculo", "wipers", true);
+  tm->Setas = Sound(e, c, "Setas", "indicator", true);
+  tm->FarolLuzInterna = Sound(e, c, "FarolLuzInterna", "click");
+  tm->DesligaVeiculo = Sound(e, r, "DesligaVeiculo", "engine_off");
+  tm->SndFreio = Sound(e, r, "SndFreio", "brake");
+
+  Color white{1, 0.96f, 0.85f, 1}, red{1, 0.1f, 0.05f, 1}, amber{1, 0.6f, 0.05f, 1};
+  tm->Farol = Lamp(e, r, "Farol", {-w / 2 + 0.3f, 1.1f, l / 2}, white);
+  tm->Farol2 = Lamp(e, r, "Farol2", {w / 2 - 0.3f, 1.1f, l / 2}, white);
+  tm->Freio = Lamp(e, r, "Freio", {0, 1.0f, -l / 2}, red);
+  tm->SetaDireita = Lamp(e, r, "SetaDireita", {w / 2, 1.1f, l / 2}, amber);
+  tm->SetaEsquerda = Lamp(e, r, "SetaEsquerda", {-w / 2, 1.1f, l / 2}, amber);
+  tm->LuzRe = Lamp(e, r, "LuzRe", {0.6f, 1.0f, -l / 2}, white);
+  tm->LuzInternaPainel = Lamp(e, c, "LuzInternaPainel", {0, 0.5f, 0}, white);
+  tm->PanelFarol = Empty(e, c, "PanelFarol", {}, false);
+  tm->PanelFreio = Empty(e, c, "PanelFreio", {}, false);
+  tm->PanelSetaEsq = Empty(e, c, "PanelSetaEsq", {}, false);
+  tm->PanelSetaDir = Empty(e, c, "PanelSetaDir", {}, false);
+  Ref<GameObject>* carretaLights[] = {&tm->CarretaLight1, &tm->CarretaLight2, &tm->CarretaLight3,
+                                      &tm->CarretaLight4, &tm->CarretaLight5, &tm->CarretaLight6,
+                                      &tm->CarretaLight7};
+  for (int i = 0; i < 7; ++i)
+    *carretaLights[i] = Empty(e, r, "CarretaLight" + std::to_string(i + 1), {}, false);
+
+  // Views of the workshop and the mirrors.
+  auto cam = [&](const std::string& name, Vec3 at, bool active) {
+    GameObject* go = Empty(e, r, name, at, active);
+    return go->AddComponent<Camera>();
+  };
+  tm->CamOficina = cam("CamOficina", {6, 3, 0}, false);
+  tm->CamPintura = cam("CamPintura", {-6, 3, 0}, false);
+  tm->CamProxInterior = cam("CamProxInterior", {0, 2, cabZ}, false);
+  tm->CameraProxRodaFoguinho = cam("CameraProxRodaFoguinho", {3, 1, -l / 2}, false);
+  tm->CameraProxLameiro = cam("CameraProxLameiro", {2, 1, -l / 2 - 2}, false);
+  tm->CameraOficina = tm->CamOficina->gameObject();
+  tm->CameraPintura = tm->CamPintura->gameObject();
+  tm->CameraTraseiraOficina = Empty(e, r, "CameraTraseiraOficina", {0, 3, -l / 2 - 6}, false);
+  tm->CameraProxInteriorOficina = tm->CamProxInterior->gameObject();
+  tm->CamProxRodaOficina = tm->CameraProxRodaFoguinho->gameObject();
+  for (auto* f : {&tm->EfeitoOficina, &tm->EfeitoPintura, &tm->EfeitoProxInterior,
+                  &tm->EfeitoProxRodaFoguinho, &tm->EfeitoProxLameiro})
+    *f = Empty(e, r, "Efeito", {}, false);
+  tm->Retrovisores.emplace_back(Empty(e, c, "Retrovisores"));
+  tm->LeftCam = cam("LeftCam", {-w / 2 - 0.3f, 1.8f, cabZ}, true);
+  tm->RightCam = cam("RightCam", {w / 2 + 0.3f, 1.8f, cabZ}, true);
+  tm->LeftCam->SetEnabled(false);
+  tm->RightCam->SetEnabled(false);
+  tm->ObjCamLivre = Empty(e, r, "ObjCamLivre", {0, 4, -10}, false);
+  tm->CamLivre = tm->ObjCamLivre;
+
+  tm->PlayerIcone = Part(e, r, "PlayerIcone", {6, 0.1f, 6}, {0, 40, 0}, {0.1f, 0.8f, 0.2f, 1});
+  tm->PlayerIcone->layer = 17;
+  tm->PlayerIconeGPS = Empty(e, r, "PlayerIconeGPS", {0, 45, 0});
+  tm->MinimapCam = Empty(e, r, "MinimapCam", {0, 120, 0});
+  tm->InitGPS = Empty(e, r, "InitGPS");
+  tm->Empty = Empty(e, r, "Empty", {}, false);
+  tm->PortaVeiculo = tm->PortaEsqFechado;
+  tm->CameraMostraPassageirosEntrando = Empty(e, r, "CameraMostraPassageirosEntrando", {}, false);
+  tm->PassageirosInstanciar = &Empty(e, r, "PassageirosInstanciar", {w / 2 + 1.5f, 0, cabZ})->transform();
+  tm->PassageirosDescendoInstanciar =
+      &Empty(e, r, "PassageirosDescendoInstanciar", {w / 2 + 1.5f, 0, cabZ - 2})->transform();
+
+  auto* hook = root->AddComponent<offlineRuning>();
+  hook->Onibus = bus;
+  e.EndBatch();
+  return root;
+}
+
+}  // namespace estrada

@@ -1,0 +1,18 @@
+#pragma once
+// The region as scene objects: roads, ground and water with their colliders, the sun, and every
+// place of the map that has a trigger volume, named after the place.
+#include "platform/engine/engine.h"
+#include "scenes/region_map.h"
+
+namespace estrada {
+
+// The map, loaded once per process from the data folder. Null (and logged) when it is missing
+// or rejected; the driving scenes then have no world.
+const RegionMap* TheRegionMap();
+
+// Builds the world under a root object "Mundo" and returns it.
+GameObject* BuildWorld(Engine& engine, const RegionMap& map);
+
+inline Quat YawRotation(float yawDegrees) { return Quat::Euler(0, yawDegrees, 0); }
+
+}  // namespace estrada
