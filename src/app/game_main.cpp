@@ -6,6 +6,9 @@
 #include <string>
 
 #include "app/console.h"
+#ifdef ESTRADA_HAS_WINDOW
+#include "platform/render/front_end.h"
+#endif
 #include "core/game_config.h"
 #include "core/game_services.h"
 #include "platform/engine/application.h"
@@ -23,7 +26,10 @@ namespace {
 
 struct Options {
   bool headless = false;
-  std::string dataDir, locale, script;
+  std::string dataDir, locale, script, screenshot;
+  long long afterFrames = 30;
+  int width = 1280, height = 720;
+  bool fullscreen = false;
   bool hasSeed = false;
   unsigned long long seed = 0;
 };
@@ -31,7 +37,9 @@ struct Options {
 void Usage() {
   std::fprintf(stderr,
                "usage: estrada [--headless] [--data-dir DIR] [--locale NAME] [--seed N] "
-               "[--script FILE|-]\n");
+               "[--script FILE|-]\n"
+               "               [--width W] [--height H] [--fullscreen] "
+               "[--screenshot FILE.png [--after-frames N]]\n");
 }
 
 bool Parse(int argc, char** argv, Options& o) {
@@ -50,6 +58,19 @@ bool Parse(int argc, char** argv, Options& o) {
       if (!value(o.locale)) return false;
     } else if (a == "--script") {
       if (!value(o.script)) return false;
+    } else if (a == "--screenshot") {
+      if (!value(o.screenshot)) return false;
+    } else if (a == "--fullscreen") {
+      o.fullscreen = true;
+    } else if (a == "--after-frames" || a == "--width" || a == "--height") {
+      std::string s;
+      if (!value(s)) return false;
+      char* end = nullptr;
+      long long v = std::strtoll(s.c_str(), &end, 10);
+      if (s.empty() || *end || v <= 0 || v > 100000) return false;
+      if (a == "--after-frames") o.afterFrames = v;
+      if (a == "--width") o.width = static_cast<int>(v);
+      if (a == "--height") o.height = static_cast<int>(v);
     } else if (a == "--seed") {
       std::string s;
       if (!value(s)) return false;
@@ -65,6 +86,29 @@ bool Parse(int argc, char** argv, Options& o) {
   return true;
 }
 
+#ifdef ESTRADA_HAS_WINDOW
+// The game in a window, in real time.
+int RunWindow(const Options& opt) {
+  Engine engine;
+  GameServices services(engine);
+  RegisterScenes(engine);
+  engine.LoadScene(kMenuScene);
+  FrontEnd fe;
+  if (!fe.Open({opt.width, opt.height, opt.fullscreen, opt.screenshot.empty()})) {
+    std::fprintf(stderr, "estrada: %s\n%s\n", fe.error().c_str(), FrontEnd::NoDisplayHelp().c_str());
+    return 1;
+  }
+  while (!Application::quitRequested()) {
+    if (!fe.PumpEvents(engine)) break;
+    engine.Frame(fe.FrameSeconds());
+    fe.Render(engine);
+    if (!opt.screenshot.empty() && fe.MaybeScreenshot(opt.screenshot, opt.afterFrames)) break;
+  }
+  Prefs().OnQuit();
+  return 0;
+}
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -73,11 +117,13 @@ int main(int argc, char** argv) {
     Usage();
     return 2;
   }
+#ifndef ESTRADA_HAS_WINDOW
   if (!opt.headless) {
-    std::printf("estrada: the window front end is not built yet; run with --headless.\n");
+    std::printf("estrada: built without the window front end; run with --headless.\n");
     return 0;
   }
-  Logger::Instance().SetEcho(std::getenv("ESTRADA_LOG_ECHO") != nullptr);
+#endif
+  Logger::Instance().SetEcho(!opt.headless || std::getenv("ESTRADA_LOG_ECHO") != nullptr);
 
   auto dataDir = DataDirectory(opt.dataDir);
   SetConfig(LoadBuildSettings(dataDir / "settings.json", dataDir));
@@ -93,6 +139,14 @@ int main(int argc, char** argv) {
   if (opt.hasSeed) Random::Seed(opt.seed);
 
   int code = 0;
+#ifdef ESTRADA_HAS_WINDOW
+  if (!opt.headless) {
+    code = RunWindow(opt);
+    Web::Instance().Shutdown();
+    SetPrefs(nullptr);
+    return code;
+  }
+#endif
   {
     Engine engine;
     engine.SetFixedFrameTime(1.0 / 60);

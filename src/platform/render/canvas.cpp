@@ -1,0 +1,42 @@
+#include "platform/render/canvas.h"
+
+#include <algorithm>
+
+namespace estrada {
+
+CanvasMapping CanvasMapping::ForWindow(float w, float h) {
+  CanvasMapping m;
+  m.scale = std::max(1e-4f, std::min(w / kCanvasWidth, h / kCanvasHeight));
+  m.offsetX = (w - kCanvasWidth * m.scale) / 2;
+  m.offsetY = (h - kCanvasHeight * m.scale) / 2;
+  return m;
+}
+
+Vec2 CanvasMapping::ToCanvas(float wx, float wy) const {
+  return {(wx - offsetX) / scale, kCanvasHeight - (wy - offsetY) / scale};
+}
+
+void CanvasMapping::ToWindow(const RectTransform::Rect& r, float& x0, float& y0, float& x1,
+                             float& y1) const {
+  x0 = offsetX + r.x * scale;
+  x1 = offsetX + (r.x + r.width) * scale;
+  y0 = offsetY + (kCanvasHeight - r.y - r.height) * scale;
+  y1 = offsetY + (kCanvasHeight - r.y) * scale;
+}
+
+namespace {
+void Walk(GameObject* go, std::vector<CanvasNode>& out) {
+  if (!go->activeSelf() || go->destroyed()) return;
+  if (auto* rt = go->GetComponent<RectTransform>()) out.push_back({go, rt, rt->CanvasRect()});
+  for (Transform* ch : go->transform().children()) Walk(ch->gameObject(), out);
+}
+}  // namespace
+
+std::vector<CanvasNode> CollectCanvas(const Engine& engine) {
+  std::vector<CanvasNode> out;
+  for (int scene : {Engine::kPersistentScene, engine.activeSceneId()})
+    for (GameObject* root : engine.Roots(scene)) Walk(root, out);
+  return out;
+}
+
+}  // namespace estrada

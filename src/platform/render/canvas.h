@@ -1,0 +1,35 @@
+#pragma once
+// Where the 1280x720 reference canvas sits in the window, and the widgets that are drawn and hit,
+// in drawing order.
+#include <vector>
+
+#include "platform/engine/engine.h"
+#include "platform/ui/widgets.h"
+
+namespace estrada {
+
+// The canvas scaled uniformly to fit the window and centred (letterboxed to 16:9). Window
+// coordinates have a top-left origin in window points; canvas ones a bottom-left origin.
+struct CanvasMapping {
+  float scale = 1;    // window points per canvas unit
+  float offsetX = 0;  // window points left of the canvas
+  float offsetY = 0;  // window points above the canvas
+
+  static CanvasMapping ForWindow(float width, float height);
+  Vec2 ToCanvas(float windowX, float windowY) const;
+  // Top-left and bottom-right corners of a canvas rect in window points.
+  void ToWindow(const RectTransform::Rect& r, float& x0, float& y0, float& x1, float& y1) const;
+};
+
+struct CanvasNode {
+  GameObject* object;
+  RectTransform* rect;
+  RectTransform::Rect canvasRect;
+};
+
+// Every object active in the hierarchy that has a RectTransform, parents before children and
+// earlier siblings before later ones, so that later entries draw on top. Roots of the persistent
+// scene come first, then the active scene's.
+std::vector<CanvasNode> CollectCanvas(const Engine& engine);
+
+}  // namespace estrada

@@ -1,0 +1,162 @@
+#include "platform/render/hud_painter.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+
+namespace estrada {
+
+namespace {
+
+constexpr Color kTrack{0.15f, 0.15f, 0.17f, 0.85f};
+constexpr Color kFill{0.25f, 0.55f, 0.90f, 1};
+constexpr Color kHandle{0.96f, 0.96f, 0.96f, 1};
+constexpr Color kFieldText{0.08f, 0.08f, 0.10f, 1};
+constexpr Color kCheck{0.10f, 0.45f, 0.15f, 1};
+
+Color Scaled(Color c, float rgb, float a) {
+  return {c.r * rgb, c.g * rgb, c.b * rgb, c.a * a};
+}
+
+// A selectable's look follows its state: darker while held, faded when it cannot be used.
+Color StateTint(const Selectable* s, Color c) {
+  if (!s) return c;
+  if (!s->IsInteractable()) return Scaled(c, 0.78f, 0.5f);
+  if (s->pressed()) return Scaled(c, 0.75f, 1);
+  return c;
+}
+
+struct Box {
+  float x0, y0, x1, y1;  // window points, top-left origin
+  float w() const { return x1 - x0; }
+  float h() const { return y1 - y0; }
+};
+
+void DrawImage(const HudFrame& f, const Box& b, const Image& img, const Selectable* sel,
+               TextureCache& textures) {
+  Color c = StateTint(sel, img.color);
+  if (c.a <= 0) return;
+  float fill = img.fillAmount();
+  if (fill <= 0) return;
+  ImVec2 p0{b.x0, b.y0}, p1{b.x0 + b.w() * fill, b.y1};
+  GLuint tex = img.sprite.empty() ? 0 : textures.Get(img.sprite);
+  if (tex) {
+    f.drawList->AddImage(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(tex)), p0, p1,
+                         ImVec2{0, 0}, ImVec2{fill, 1}, PackColor(c));
+  } else {
+    f.drawList->AddRectFilled(p0, p1, PackColor(c));
+  }
+}
+
+// Lines of text broken at spaces to fit the width, and at explicit newlines.
+std::vector<std::pair<const char*, const char*>> WrapLines(ImFont* font, float size,
+                                                           const std::string& s, float width) {
+  std::vector<std::pair<const char*, const char*>> lines;
+  const char* p = s.data();
+  const char* end = p + s.size();
+  float scale = size / font->FontSize;
+  while (p < end) {
+    const char* nl = std::find(p, end, '\n');
+    const char* q = p;
+    while (q < nl) {
+      const char* brk = font->CalcWordWrapPositionA(scale, q, nl, std::max(width, 1.0f));
+      if (brk == q) ++brk;  // a word wider than the box still advances
+      const char* e = brk;
+      while (e > q && e[-1] == ' ') --e;
+      lines.emplace_back(q, e);
+      q = brk;
+      while (q < nl && *q == ' ') ++q;
+    }
+    if (nl == p) lines.emplace_back(p, p);
+    p = nl < end ? nl + 1 : end;
+  }
+  return lines;
+}
+
+void DrawText(const HudFrame& f, const Box& b, const std::string& text, float size, Color c,
+              Text::Align align) {
+  if (text.empty() || c.a <= 0 || size <= 0) return;
+  auto lines = WrapLines(f.font, size, text, b.w());
+  float lineH = size;
+  float y = b.y0 + (b.h() - lineH * static_cast<float>(lines.size())) / 2;
+  for (auto& [s, e] : lines) {
+    float w = f.font->CalcTextSizeA(size, FLT_MAX, 0, s, e).x;
+    float x = align == Text::Align::Left    ? b.x0
+              : align == Text::Align::Right ? b.x1 - w
+                                            : b.x0 + (b.w() - w) / 2;
+    f.drawList->AddText(f.font, size, ImVec2{std::round(x), std::round(y)}, PackColor(c), s, e);
+    y += lineH;
+  }
+}
+
+void DrawSlider(const HudFrame& f, const Box& b, const Slider& s) {
+  float cy = (b.y0 + b.y1) / 2, th = std::max(2.0f, b.h() / 3);
+  float t = std::clamp(s.normalizedValue(), 0.0f, 1.0f);
+  float hx = b.x0 + b.w() * t;
+  f.drawList->AddRectFilled({b.x0, cy - th / 2}, {b.x1, cy + th / 2},
+                            PackColor(StateTint(&s, kTrack)), th / 2);
+  f.drawList->AddRectFilled({b.x0, cy - th / 2}, {hx, cy + th / 2}, PackColor(StateTint(&s, kFill)),
+                            th / 2);
+  f.drawList->AddCircleFilled({hx, cy}, b.h() / 2, PackColor(StateTint(&s, kHandle)));
+}
+
+void DrawToggle(const HudFrame& f, const Box& b, const Toggle& t) {
+  float side = std::min(b.h(), b.w()) * 0.7f;
+  float x0 = b.x0 + (b.h() - side) / 2, y0 = (b.y0 + b.y1 - side) / 2;
+  f.drawList->AddRectFilled({x0, y0}, {x0 + side, y0 + side}, PackColor(StateTint(&t, kHandle)),
+                            side * 0.1f);
+  if (t.isOn()) {
+    float m = side * 0.2f;
+    f.drawList->AddRectFilled({x0 + m, y0 + m}, {x0 + side - m, y0 + side - m},
+                              PackColor(StateTint(&t, kCheck)), side * 0.05f);
+  }
+}
+
+void DrawInputField(const HudFrame& f, const Box& b, const InputField& field, float scale) {
+  float size = b.h() * 0.5f, pad = 10 * scale;
+  Box inner{b.x0 + pad, b.y0, b.x1 - pad, b.y1};
+  const std::string& t = field.text();
+  float w = f.font->CalcTextSizeA(size, FLT_MAX, 0, t.data(), t.data() + t.size()).x;
+  // Long text keeps its end in view, where the caret is.
+  float x = w > inner.w() ? inner.x1 - w : inner.x0;
+  float y = (b.y0 + b.y1 - size) / 2;
+  f.drawList->PushClipRect({inner.x0, b.y0}, {inner.x1 + 2, b.y1}, true);
+  if (!t.empty())
+    f.drawList->AddText(f.font, size, {std::round(x), std::round(y)}, PackColor(kFieldText),
+                        t.data(), t.data() + t.size());
+  if (&field == f.focus && std::fmod(f.seconds, 1.0) < 0.6) {
+    float cx = x + w + 1;
+    f.drawList->AddLine({cx, y}, {cx, y + size}, PackColor(kFieldText), std::max(1.0f, scale * 2));
+  }
+  f.drawList->PopClipRect();
+}
+
+}  // namespace
+
+ImU32 PackColor(const Color& c) {
+  return ImGui::ColorConvertFloat4ToU32(
+      ImVec4{std::clamp(c.r, 0.0f, 1.0f), std::clamp(c.g, 0.0f, 1.0f), std::clamp(c.b, 0.0f, 1.0f),
+             std::clamp(c.a, 0.0f, 1.0f)});
+}
+
+void PaintHud(const HudFrame& f, const std::vector<CanvasNode>& nodes, TextureCache& textures) {
+  float scale = f.mapping.scale;
+  for (const CanvasNode& n : nodes) {
+    Box b;
+    f.mapping.ToWindow(n.canvasRect, b.x0, b.y0, b.x1, b.y1);
+    if (b.w() <= 0 || b.h() <= 0) continue;
+    GameObject* go = n.object;
+    auto* sel = go->GetComponent<Selectable>();
+    if (sel && !sel->enabled()) sel = nullptr;
+    if (auto* img = go->GetComponent<Image>(); img && img->enabled())
+      DrawImage(f, b, *img, sel, textures);
+    if (auto* s = dynamic_cast<Slider*>(sel)) DrawSlider(f, b, *s);
+    if (auto* t = dynamic_cast<Toggle*>(sel)) DrawToggle(f, b, *t);
+    if (auto* in = dynamic_cast<InputField*>(sel)) DrawInputField(f, b, *in, scale);
+    if (auto* text = go->GetComponent<Text>(); text && text->enabled())
+      DrawText(f, b, text->text, static_cast<float>(text->fontSize) * scale, text->color,
+               text->alignment);
+  }
+}
+
+}  // namespace estrada
