@@ -78,7 +78,13 @@ bool Console::Error(const std::string& message) {
 }
 
 void Console::RunFrames(long long n) {
-  for (long long i = 0; i < n && !Application::quitRequested(); ++i) engine_.Frame();
+  for (long long i = 0; i < n && !Application::quitRequested(); ++i) {
+    if (frame_) {
+      frame_();
+    } else {
+      engine_.Frame();
+    }
+  }
 }
 
 GameObject* Console::Lookup(const std::string& name, std::string& error) {
@@ -259,6 +265,10 @@ bool Console::Execute(const std::string& raw) {
   } else if (cmd == "log") {
     for (const LogLine& l : Logger::Instance().TakeNew()) Print(l.text);
     Print(".");
+  } else if (cmd == "screenshot") {
+    if (!need(1)) return Error("usage: screenshot FILE.png");
+    if (!shot_) return Error("screenshot needs the window (run without --headless)");
+    if (!shot_(w[1])) return Error("could not write " + w[1]);
   } else if (cmd == "echo") {
     Print(Rest(line, 1));
   } else if (cmd == "quit") {

@@ -1,6 +1,7 @@
 #pragma once
 // The automation console: one command a line, one output line per query, flushed as written.
 // It drives the same objects and widgets the player does, so a script is an end-to-end test.
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -12,6 +13,11 @@ namespace estrada {
 class Console {
  public:
   Console(Engine& engine, std::ostream& out);
+
+  // How one frame runs: the engine's alone by default; in a window also events and drawing.
+  void SetFrameRunner(std::function<void()> runner) { frame_ = std::move(runner); }
+  // `screenshot FILE` writes the window's picture; without a window the command is an error.
+  void SetScreenshotter(std::function<bool(const std::string&)> shot) { shot_ = std::move(shot); }
 
   // Runs commands until the input ends or `quit`. Returns the process exit code: 0, or 1 after
   // an error (the error line is printed and the run stops there).
@@ -28,6 +34,8 @@ class Console {
 
   Engine& engine_;
   std::ostream& out_;
+  std::function<void()> frame_;
+  std::function<bool(const std::string&)> shot_;
   bool failed_ = false;
   bool quit_ = false;
 };

@@ -98,14 +98,37 @@ int RunWindow(const Options& opt) {
     std::fprintf(stderr, "estrada: %s\n%s\n", fe.error().c_str(), FrontEnd::NoDisplayHelp().c_str());
     return 1;
   }
-  while (!Application::quitRequested()) {
-    if (!fe.PumpEvents(engine)) break;
-    engine.Frame(fe.FrameSeconds());
-    fe.Render(engine);
-    if (!opt.screenshot.empty() && fe.MaybeScreenshot(opt.screenshot, opt.afterFrames)) break;
+  int code = 0;
+  if (!opt.script.empty()) {
+    // A scripted run in the window: every frame is drawn, and game time moves 1/60 s a frame as
+    // in the headless console, so a script means the same with or without the window.
+    engine.SetFixedFrameTime(1.0 / 60);
+    Console console(engine, std::cout);
+    console.SetFrameRunner([&] {
+      fe.PumpEvents(engine);
+      engine.Frame();
+      fe.Render(engine);
+    });
+    console.SetScreenshotter([&](const std::string& path) { return fe.SaveScreenshot(engine, path); });
+    engine.Frames(2);
+    std::ifstream file;
+    if (opt.script != "-") file.open(opt.script);
+    if (opt.script != "-" && !file) {
+      std::fprintf(stderr, "estrada: cannot read script '%s'\n", opt.script.c_str());
+      code = 2;
+    } else {
+      code = console.Run(opt.script == "-" ? std::cin : file);
+    }
+  } else {
+    while (!Application::quitRequested()) {
+      if (!fe.PumpEvents(engine)) break;
+      engine.Frame(fe.FrameSeconds());
+      fe.Render(engine);
+      if (!opt.screenshot.empty() && fe.MaybeScreenshot(opt.screenshot, opt.afterFrames)) break;
+    }
   }
   Prefs().OnQuit();
-  return 0;
+  return code;
 }
 #endif
 
