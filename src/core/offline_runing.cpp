@@ -1,25 +1,66 @@
 #include "core/offline_runing.h"
 
+#include "navigation/bill_board_icones.h"
+#include "navigation/exemplo_gps.h"
+#include "navigation/gps.h"
 #include "platform/engine/engine.h"
+#include "platform/vehicle/chase_camera.h"
+#include "platform/vehicle/keyboard_driver.h"
+#include "platform/world/traffic.h"
+#include "vehicles/horn.h"
+#include "vehicles/manager_truck.h"
 
 namespace estrada {
 
-void offlineRuning::Awake() { truck_Manager = GetComponent<Truck_Manager>(); }
+void offlineRuning::Awake() {
+  truck_Manager = GetComponent<Truck_Manager>();
+  rcc_CarController = GetComponent<VehicleController>();
+}
 
 void offlineRuning::Start() {
   Engine& e = gameObject()->engine();
-  if (!ownedLocally && truck_Manager) {
-    for (auto* list : {&truck_Manager->VidrosChuvaLE, &truck_Manager->VidrosChuvaLD})
+  Truck_Manager* tm = truck_Manager.get();
+  if (!ownedLocally && tm) {
+    for (auto* list : {&tm->VidrosChuvaLE, &tm->VidrosChuvaLD})
       for (auto& pane : *list)
-        if (pane) pane->SetActive(false);  // no mesh of its own to drop yet: hide it
+        if (pane)
+          if (auto* mr = pane->GetComponent<MeshRenderer>()) e.Destroy(mr);
   }
   gerenteDeSistemas = e.FindObjectOfType<SystemsManager>(true);
-  if (!gerenteDeSistemas) return;
-  if (GameObject* all = gerenteDeSistemas->pushAllSistemas()) {
-    all->SetActive(true);
-    allSystems = all;
+  if (Horn* horn = e.FindObjectOfType<Horn>(true)) horn->truckmanagerCode = tm;
+  if (gerenteDeSistemas) {
+    if (GameObject* all = gerenteDeSistemas->pushAllSistemas()) {
+      all->SetActive(true);
+      allSystems = all;
+    }
+    if (Onibus) gerenteDeSistemas->ItsOnibus();
   }
-  if (Onibus) gerenteDeSistemas->ItsOnibus();
+  if (Manager_Truck* cockpit = Manager_Truck::instanciamanager.get()) {
+    cockpit->truckManagerCode = tm;
+    if (cockpit->ScriptTrafego && tm) cockpit->ScriptTrafego->SetCamera(tm->gameObject());
+  }
+  // The freight controller and the skin saver take the vehicle here once they exist.
+  if (GPS* gps = e.FindObjectOfType<GPS>(true)) {
+    gps->truckmanagerCode = tm;
+    if (tm) gps->playerReal = &tm->transform();
+  }
+  for (ExemploGPS* req : e.FindObjectsOfType<ExemploGPS>(true)) req->truckmanagerCode = tm;
+}
+
+void offlineRuning::Update() {
+  // Every frame, whichever of these the scene has drives or shows this vehicle. A missing one
+  // is looked for again once a second, not every frame.
+  Engine& e = gameObject()->engine();
+  double now = e.time().time;
+  if (now >= nextLookup_ && (!keys_ || !chase_ || !icons_)) {
+    nextLookup_ = now + 1;
+    if (!keys_) keys_ = e.FindObjectOfType<KeyboardDriver>();
+    if (!chase_) chase_ = e.FindObjectOfType<ChaseCamera>();
+    if (!icons_) icons_ = e.FindObjectOfType<BillBoardIcones>();
+  }
+  if (keys_) keys_->target = rcc_CarController;
+  if (chase_) chase_->target = rcc_CarController;
+  if (icons_) icons_->truckmanagerCode = truck_Manager;
 }
 
 }  // namespace estrada

@@ -1,7 +1,9 @@
 #pragma once
-// Hooks the local player's vehicle up to the driving scene's systems once it is placed.
+// Hooks the local player's vehicle up to the driving scene's systems once it is placed, and
+// keeps pointing the per-frame users (dashboard, keyboard, chase camera, map icons) at it.
 #include "net/systems_manager.h"
 #include "platform/engine/object.h"
+#include "platform/vehicle/vehicle_controller.h"
 #include "vehicles/truck_manager.h"
 
 namespace estrada {
@@ -9,6 +11,7 @@ namespace estrada {
 class offlineRuning : public Component {
  public:
   Ref<Truck_Manager> truck_Manager;
+  Ref<VehicleController> rcc_CarController;
   Ref<GameObject> allSystems;
   bool Onibus = false;
   Ref<SystemsManager> gerenteDeSistemas;
@@ -17,6 +20,13 @@ class offlineRuning : public Component {
 
   void Awake() override;
   void Start() override;
+  void Update() override;
+
+ private:
+  Ref<class KeyboardDriver> keys_;
+  Ref<class ChaseCamera> chase_;
+  Ref<class BillBoardIcones> icons_;
+  double nextLookup_ = 0;
 };
 
 }  // namespace estrada

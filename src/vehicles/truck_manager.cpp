@@ -1,5 +1,128 @@
 #include "vehicles/truck_manager.h"
 
+#include "platform/engine/engine.h"
+#include "platform/store/store.h"
+#include "platform/world/sky.h"
+#include "platform/world/texture_video.h"
+#include "platform/world/traffic.h"
+#include "vehicles/manager_truck.h"
+
 namespace estrada {
+
 Ref<Truck_Manager> Truck_Manager::instancia;
+
+namespace {
+constexpr int kLayerTraffic = 8, kLayerInterior = 9, kLayerExt = 10, kLayerMinimapa = 17;
+
+}  // namespace
+
+// Vans keep whatever the scene gave them.
+const Truck_Manager::CameraPreset Truck_Manager::kCameraPresets[5] = {
+    {&Truck_Manager::CaminhaoTruck, 12.5f, 2.8f, false},
+    {&Truck_Manager::CaminhaoCarreta, 12.3f, 2.33f, false},
+    {&Truck_Manager::MicroOnibus, 11.5f, 2.0f, true},
+    {&Truck_Manager::Onibus, 16.1f, 2.0f, true},
+    {&Truck_Manager::OnibusDD, 18.0f, 2.0f, true},
+};
+
+void Truck_Manager::Start() {
+  Store& prefs = Prefs();
+  if (PlayerIconeGPS) PlayerIconeGPS->layer = kLayerMinimapa;
+  IsOnline = prefs.GetString("Online") == "true";
+  StartCoroutine("AtualizaPosCamera", AtualizaPosCamera());
+  if (IsOnline && VidroExternoChuva) {
+    // Other players' rain frames are not worth their texture uploads.
+    std::vector<TextureVideo*> flipBooks;
+    VidroExternoChuva->GetComponentsInChildren<TextureVideo>(flipBooks, true);
+    for (TextureVideo* c : flipBooks) gameObject()->engine().Destroy(c);
+  }
+  Manager_Truck* cockpit = Manager_Truck::instanciamanager.get();
+  if (cockpit) {
+    if (cockpit->ControlManager) cockpit->ControlManager->Load();
+    if (prefs.HasKey("SavedText") && cockpit->LetreiroField)
+      cockpit->LetreiroField->SetText(prefs.GetString("SavedText"));
+  }
+  Color farol{prefs.GetFloat(SaveFarol + "_r", LuzFarol.r), prefs.GetFloat(SaveFarol + "_g", LuzFarol.g),
+              prefs.GetFloat(SaveFarol + "_b", LuzFarol.b), prefs.GetFloat(SaveFarol + "_a", LuzFarol.a)};
+  for (Light* l : {Farol.get(), Farol2.get()})
+    if (l) l->color = farol;
+  Color cor{prefs.GetFloat(SaveMaterialVeiculo + "_rr", corPadrao.r),
+            prefs.GetFloat(SaveMaterialVeiculo + "_gg", corPadrao.g),
+            prefs.GetFloat(SaveMaterialVeiculo + "_bb", corPadrao.b),
+            prefs.GetFloat(SaveMaterialVeiculo + "_aa", corPadrao.a)};
+  // Online the networked appearance paints the vehicle.
+  if (Skin) Skin->color = IsOnline ? Color{1, 1, 1, 1} : cor;
+  if (Veiculo) Veiculo->fuelTank = prefs.GetFloat(NomeParaSalvar, Veiculo->fuelTankCapacity);
+  if (cockpit) {
+    if (cockpit->ScriptCeu) cockpit->ScriptCeu->AssignAndFollow(gameObject());
+    if (cockpit->ScriptTrafego) cockpit->ScriptTrafego->SetEnabled(true);
+  }
+  for (size_t i = 0; i < Interior.size() && i <= 10; ++i)
+    if (Interior[i]) Interior[i]->layer = kLayerInterior;
+  if (Interior.size() > 5 && Interior[5]) Interior[5]->layer = kLayerExt;
+  for (size_t i = 0; i < Colisores.size() && i <= 11; ++i)
+    if (Colisores[i]) Colisores[i]->layer = kLayerTraffic;
+}
+
+Sequence Truck_Manager::AtualizaPosCamera() {
+  if (Empty) Empty->SetActive(true);
+  co_await Wait(1);
+  for (const CameraPreset& p : kCameraPresets) {
+    if (!(this->*p.kind)) continue;
+    if (Manager_Truck* cockpit = Manager_Truck::instanciamanager.get())
+      if (cockpit->DistanciaVeiculo) cockpit->DistanciaVeiculo->SetValue(p.distance);
+    if (Veiculo) {
+      Veiculo->camera.distance = p.distance;
+      Veiculo->camera.height = p.height;
+      if (p.wheelCamera) Veiculo->camera.wheelCamera = true;
+    }
+  }
+}
+
+void Truck_Manager::Update() {
+  // The controller's brake and reversing lamps, switched when its state changes so that other
+  // code may dim a lamp in between.
+  if (Veiculo) {
+    bool brake = Veiculo->brakeLightsOn(), reverse = Veiculo->reverseLightsOn();
+    if (Freio && brake != brakeLit_) Freio->intensity = brake ? 1.0f : 0.0f;
+    if (LuzRe && reverse != reverseLit_) LuzRe->intensity = reverse ? 1.0f : 0.0f;
+    brakeLit_ = brake;
+    reverseLit_ = reverse;
+  }
+  if (InteriorAgua && Veiculo) {
+    float v = Veiculo->speed();
+    if (v >= 3) InteriorAgua->SetActive(true);
+    if (v <= 3) InteriorAgua->SetActive(false);
+  }
+  // Indicators with a hysteresis: on above 0.1, off below 0.05, kept in between.
+  struct Indicator {
+    Light* lamp;
+    GameObject* panel;
+  };
+  const Indicator indicators[] = {{Farol.get(), PanelFarol.get()},
+                                  {Freio.get(), PanelFreio.get()},
+                                  {SetaDireita.get(), PanelSetaDir.get()},
+                                  {SetaEsquerda.get(), PanelSetaEsq.get()}};
+  Ref<GameObject>* trailerLamps[] = {&CarretaLight1, &CarretaLight2, &CarretaLight3, &CarretaLight4,
+                                     &CarretaLight5, &CarretaLight6, &CarretaLight7};
+  auto setTrailer = [&](bool on) {
+    for (auto* l : trailerLamps)
+      if (*l) (*l)->SetActive(on);
+  };
+  for (const Indicator& i : indicators) {
+    if (!i.lamp || i.lamp->intensity <= 0.1f) continue;
+    if (i.panel) i.panel->SetActive(true);
+    if (i.lamp == Freio.get()) setTrailer(true);
+  }
+  for (const Indicator& i : indicators) {
+    if (!i.lamp || i.lamp->intensity >= 0.05f) continue;
+    if (i.panel) i.panel->SetActive(false);
+    if (i.lamp == Farol.get()) setTrailer(false);
+  }
+}
+
+void Truck_Manager::ResetSkinAndColor(float r, float g, float b, float a) {
+  if (resetSkin) resetSkin({r, g, b, a});
+}
+
 }  // namespace estrada

@@ -4,6 +4,7 @@
 // cameras, audio sources), plus the base names of its stored keys. Every reference is authored
 // by the vehicle's template; the registry itself only restores the stored colours and fuel at
 // start, sets the chase camera for its kind and mirrors the lamps on the dashboard.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -134,6 +135,26 @@ class Truck_Manager : public Component {
   bool IsOnline = false;
 
   void Awake() override { instancia = this; }
+  void Start() override;
+  void Update() override;
+
+  // Restores the default skin with this colour through the networked appearance, when the
+  // vehicle has one.
+  void ResetSkinAndColor(float r, float g, float b, float a);
+  // Set by the networked appearance component of the same vehicle.
+  std::function<void(Color)> resetSkin;
+
+  // The chase camera for the vehicle's kind (distance slider, distance, height, wheel camera).
+  struct CameraPreset {
+    bool Truck_Manager::*kind;
+    float distance, height;
+    bool wheelCamera;
+  };
+  static const CameraPreset kCameraPresets[5];
+
+ private:
+  Sequence AtualizaPosCamera();
+  bool brakeLit_ = false, reverseLit_ = false;
 };
 
 }  // namespace estrada

@@ -9,7 +9,12 @@
 #include "platform/vehicle/chase_camera.h"
 #include "platform/vehicle/keyboard_driver.h"
 #include "platform/world/mesh_renderer.h"
+#include "navigation/graph_io.h"
+#include "scenes/authoring/cockpit_hud.h"
+#include "scenes/authoring/gps_scene.h"
 #include "scenes/authoring/scenes.h"
+#include "scenes/authoring/vehicle_templates.h"
+#include "vehicles/manager_truck.h"
 #include "scenes/authoring/world_scene.h"
 #include "vehicles/spawn_vehicle.h"
 #include "vehicles/truck_manager.h"
@@ -89,20 +94,8 @@ void BuildDrivingScene(Engine& e, bool online) {
   sm->carretaMissions = frete;
   sm->onibusMissions = passageiros;
 
-  // The chase camera follows whichever vehicle the scene is driving.
-  GameObject* camObj = e.CreateObject("CameraDaRCC");
-  auto* cam = camObj->AddComponent<Camera>();
-  cam->depth = 0;
-  cam->cullingMask = ~(1u << 17);  // the route lines and map icons are for the map camera
-  auto* chase = camObj->AddComponent<ChaseCamera>();
-  auto* keys = camObj->AddComponent<KeyboardDriver>();
-  GameObject* mapCam = e.CreateObject("CameraGPS");
-  mapCam->transform().localRotation = Quat::Euler(90, 0, 0);
-  auto* mc = mapCam->AddComponent<Camera>();
-  mc->orthographic = true;
-  mc->orthographicSize = 300;
-  mc->depth = 1;
-  mc->SetEnabled(false);
+  // Traffic runs on the map's roads, under the traffic system object.
+  if (map) BuildTraffic(e, &trafego->transform(), TrafficRoadsFrom(*map));
 
   GameObject* canvas = Panel(e, nullptr, "CanvasHUD");
   Transform* c = &canvas->transform();
@@ -117,6 +110,18 @@ void BuildDrivingScene(Engine& e, bool online) {
   sair->onClick.AddListener([menuRef] {
     if (menuRef) menuRef->ChangeScene(kMenuScene);
   });
+
+  // The cockpit: every HUD panel the game opens, the chase camera, sky, map camera.
+  Manager_Truck* cockpit = BuildCockpitHud(e, c);
+  GameObject* chaseObj = cockpit->RCCCamera.get();
+  chaseObj->GetComponent<Camera>()->cullingMask = ~(1u << 17);  // map lines are the map's
+  auto* chase = chaseObj->AddComponent<ChaseCamera>();
+  auto* keys = chaseObj->AddComponent<KeyboardDriver>();
+  GameObject* mapCam = cockpit->CameraGPS.get();
+
+  // The GPS over the shipped road graph.
+  GraphLoad graph = LoadGraphFile(DataRoot() / "map" / "road_graph.json");
+  cockpit->ScriptGPS = BuildGpsSystem(e, &gps->transform(), graph.points);
 
   auto* d = canvas->AddComponent<Desativadores>();
   d->SistemaTrafego = trafego;

@@ -77,11 +77,6 @@ GameObject* BuildWorld(Engine& e, const RegionMap& map) {
     Surface(e, r, "Terreno", w->ground, {0.33f, 0.52f, 0.25f, 1}, true);
     Surface(e, r, "Agua", w->water, {0.15f, 0.35f, 0.6f, 0.85f}, false);
   }
-  GameObject* sun = e.CreateObject("Sol", r);
-  sun->transform().localRotation = Quat::Euler(50, -30, 0);
-  auto* light = sun->AddComponent<Light>();
-  light->kind = Light::Kind::Directional;
-  light->intensity = 1;
   GameObject* places = e.CreateObject("Instalacoes", r);
   for (const Place& p : map.places) AddTrigger(e, &places->transform(), p);
   return root;

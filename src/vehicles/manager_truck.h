@@ -1,0 +1,356 @@
+#pragma once
+// The cockpit controller: the driving scene's HUD and every panel the other systems open over
+// it, reached through `instanciamanager`. It works on the registry of the vehicle being driven
+// (`truckManagerCode`), which the start-up hook-up hands it; until then it only waits.
+//
+// Scene references are weak handles authored by the driving scene's HUD builder, each object
+// named after its field.
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/engine/object.h"
+#include "platform/engine/sequence.h"
+#include "platform/ui/widgets.h"
+#include "platform/vehicle/vehicle_controller.h"
+#include "platform/world/audio_source.h"
+#include "platform/world/graphics_settings.h"
+#include "platform/world/mesh_renderer.h"
+#include "platform/world/sky.h"
+#include "platform/world/traffic.h"
+#include "vehicles/truck_manager.h"
+
+namespace estrada {
+
+class GPS;
+
+class Manager_Truck : public Component {
+ public:
+  using Obj = Ref<GameObject>;
+  using Objs = std::vector<Ref<GameObject>>;
+  using Btn = Ref<Button>;
+  using Btns = std::vector<Ref<Button>>;
+  using Txt = Ref<Text>;
+  using Img = Ref<Image>;
+  using Sld = Ref<Slider>;
+  using Rect = Ref<RectTransform>;
+  using Cam = Ref<Camera>;
+  using Mat = std::shared_ptr<Material>;
+
+  static Ref<Manager_Truck> instanciamanager;
+
+  // --- cameras and world ---
+  Obj CamRCC;     // the chase camera rig
+  Obj RCCCanvas;  // on-screen driving controls
+  Obj AllButons;
+  Obj RCCCamera;
+  Obj Personagem, Personagem2;  // the driver on foot and the object the camera follows then
+  Obj Enviro;                   // the sky package's object
+  Cam CameraDaRCC, CameraPersonagem, Barbearia, AcessoriosPerson;
+  Ref<ReflectionProbe> ReflexoVeiculo;
+  Txt Gear;
+  Ref<Sky> ScriptCeu;
+  Ref<TrafficSystem> ScriptTrafego;
+  Ref<estrada::GPS> ScriptGPS;  // the route search
+
+  // --- sliders ---
+  Sld FOV;               // chase camera's minimum field of view, degrees
+  Sld DistanciaVeiculo;  // chase distance, metres
+  Sld RenderVeh;         // render distance, metres
+
+  // --- settings and pause screen ---
+  VehicleSettings* settings = &VehicleSettings::Shared();
+  Btns btns_quality, btns_shadow, btns_antialiasing, btns_anisotropic, btns_resolucao;
+  Btn CTRLVolante, CTRLSetas, CTRLAcelerometro;
+  float UIButtonSensitivity = 3;
+  float UIButtonGravity = 5;
+  float gyroSensitivity = 2;
+  Sld UIButtonSensitivitySlider, UIButtonGravitySlider, gyroSensitivitySlider;
+  Vec2 defaultResolution{};  // pixels
+  Color activec{1.0f, 0.78f, 0.2f, 1};
+  Color unactive{1, 1, 1, 0.6f};
+  std::vector<int> antLArr{0, 2, 4, 8};
+  std::vector<float> setLArr{4, 2, 1.5f, 1};
+  Btn PauseBTN, ResumeBTN, RetornarMenu;
+  Obj CanvasConfigurações;
+  float distanceToRemove = 150;  // metres: traffic is cleared within twice this
+  Obj DetalhesMapa;
+  Btn DesativaTrafego, AtivaTrafego, DesativaDetalhes, AtivaDetalhes, DesativaEfeito, AtivaEfeito;
+  Obj Empty;
+
+  // --- HUD ---
+  Obj Marcha;
+  Rect SairRect;
+  Btn Sair, Entrar;
+  Ref<PostEffect> CamPrincipal, Cam1, Cam2, Cam3;
+  Btn Anim;
+  Obj TelaAnim, TelaAnimBUS;
+
+  // --- rear-view mirrors ---
+  bool mirrorEnabled = true;
+  std::string leftTexture, rightTexture;
+  Mat LeftMat, RightMat;
+  float renderFramerate = 15;  // mirror renders per second
+  float elapsed = 0;           // seconds since the last mirror render
+  float frameTime = 0.06f;     // seconds between mirror renders
+
+  // --- gear ---
+  Btn ControlGear;
+  int GearValue = 1;
+
+  // --- speed limiter ---
+  Txt VelocidadeLimite;
+  Btn Cima, Baixo, AtivadorDoLimitadorDeVelocidade;
+  Obj LimitadorDeVelocidade;
+
+  // --- cab controls ---
+  Btn AtivArCondicionado, DesativArCondicionado, Limpadores;
+  bool EstadoLimpador = true;  // true: the wipers are stopped
+  Btn Musicas;
+  Obj TelaMusicas;
+  Btn LuzInterna, Vidros;
+
+  // --- GPS map ---
+  Obj GerenciaGPS, CaminhosAuxiliaresGPS, CameraGPS, CanvasGPS;
+  Btn VoltarGPS, GPS;
+
+  // --- weather and day-night ---
+  bool ClimaAtivado = false;  // rain effects follow the sky's weather
+  Ref<SkyTime> ControladorClima;
+  Ref<Light> DirectionalLightEnviro;
+  Obj LuzesNoite;
+  Btn DiaNoite;
+  Obj CanvasTempo;
+  Txt Clima, Horario;
+  std::string Dia, Noite;  // cubemaps
+  Btn DesativaEnviro, AtivaEnviro;
+  Ref<Light> DirectionalLightDia;
+  Mat SkyBoxDia;
+  Rect ReposACDesligado, ReposACLigado;
+  Obj PistaNormal, PistaMolhada;
+  Mat Cromado;
+  float ValorMetallic = 0;
+  float ValorMetallicAlto = 1;
+
+  // --- HUD hiding ---
+  Btn Oculta, Ativa, OcultaBaixo, AtivaBaixo;
+  Obj ChatTexto, Minimapa, ScrollBar;
+  Img MinimapaIMG;
+  Obj BotaoCameraLivre, BotaoGuincho, BotaoVidros, BotaoRegCamIntVolante, BotaoCamera, BotaoPause,
+      BotaoLuzInterna, BotaoLigarDesligar, BotaoMusica, BotaoClima, BotaoAnimacoes,
+      BotaoArCondicionado, BotaoArCondicionadoDesliga, BotaoFarol, BotaoBuzina, BotaoPiscaAlerta,
+      BotaoSetaEsquerda, BotaoSetaDireita, FreioDeMao;
+  Rect FDMao;
+  Btn EntrarSair;
+  Img EnterExit, BotaoEntrarSair, Acelerador, Freio, FreioRect, SetaEsq, SetaDir, Volante;
+
+  // --- freight panels (job board, hitching, delivery) ---
+  Btn VerFretesConcessionaria, VerFretesEmpresa1, VerFretesEmpresa2, VerFretesEmpresa3,
+      VerFretesPorto, VerFretesPatio, VerFretesRefinaria, VerFretesCeasa, VerFretesFazenda;
+  Obj FretesDisponiveisConcessionaria, FretesDisponiveisEmpresa1, FretesDisponiveisEmpresa2,
+      FretesDisponiveisEmpresa3, FretesDisponiveisPorto, FretesDisponiveisPatio,
+      FretesDisponiveisRefinaria, FretesDisponiveisCeasa, FretesDisponiveisFazenda;
+  Btn EngataCacamba, EngataCegonha, EngataCombustivel, EngataContainer, EngataPallets,
+      EngataPrancha, EngataSilo, EngataVerdura;
+  Obj TerminaFretesPosto, TerminaFretesPorto, TerminaFretesOficina, TerminaFretesObra,
+      TerminaFretesMercado, TerminaFretesMercadinho, TerminaFretesHospital, TerminaFretesGaragem,
+      TerminaFretesFazenda, TerminaFretesEmpresa2, TerminaFretesConcessionaria, TerminaFretesCeasa;
+  Btn BTNTerminaFretesPosto, BTNTerminaFretesPorto, BTNTerminaFretesOficina, BTNTerminaFretesObra,
+      BTNTerminaFretesMercado, BTNTerminaFretesMercadinho, BTNTerminaFretesHospital,
+      BTNTerminaFretesGaragem, BTNTerminaFretesFazenda, BTNTerminaFretesEmpresa2,
+      BTNTerminaFretesConcessionaria, BTNTerminaFretesCeasa;
+  Btn BTNADSTerminaFretesPosto, BTNADSTerminaFretesPorto, BTNADSTerminaFretesOficina,
+      BTNADSTerminaFretesObra, BTNADSTerminaFretesMercado, BTNADSTerminaFretesMercadinho,
+      BTNADSTerminaFretesHospital, BTNADSTerminaFretesGaragem, BTNADSTerminaFretesFazenda,
+      BTNADSTerminaFretesEmpresa2, BTNADSTerminaFretesConcessionaria, BTNADSTerminaFretesCeasa;
+  Obj AvisoCaminhoFrete;
+  Txt ValorDoFreteFinalizado;
+  Ref<AudioSource> FreteFinalizado;
+  std::vector<Txt> cronometroText;          // at least 12
+  std::vector<Ref<MeshRenderer>> Empresas;  // 18 depot map icons
+
+  // --- passenger panels ---
+  Obj AguardaPassageiros, AguardaPassageirosDescendo;
+  Obj PassageirosDisponiveisSaoCristovao, PassageirosDisponiveisSantaClara,
+      PassageirosDisponiveisSerraDourada, PassageirosDisponiveisValeDasAguas;
+  Btn VerPassageirosSaoCristovao, VerPassageirosSantaClara, VerPassageirosSerraDourada,
+      VerPassageirosValeDasAguas;
+  Obj TerminaPassageirosSaoCristovao, TerminaPassageirosSantaClara, TerminaPassageirosSerraDourada,
+      TerminaPassageirosValeDasAguas;
+  Btn BTNTerminaPassageirosSaoCristovao, BTNTerminaPassageirosSantaClara,
+      BTNTerminaPassageirosSerraDourada, BTNTerminaPassageirosValeDasAguas;
+  Btn BTNADSTerminaPassageirosSaoCristovao, BTNADSTerminaPassageirosSantaClara,
+      BTNADSTerminaPassageirosSerraDourada, BTNADSTerminaPassageirosValeDasAguas;
+  Obj AvisoCaminhoPassageiro, AvisoPassageiroConcluido;
+  Txt ValorDoPassageiroFinalizado;
+  Ref<AudioSource> PassageiroFinalizado;
+  std::vector<Txt> cronometroTextPassageiros;  // 4
+  std::vector<Ref<MeshRenderer>> Passageiros;  // 8 bus-station map icons
+
+  Ref<MeshRenderer> Sonos, IconePRF, IconePRF2, IconePM, IconePM2;
+  Obj AvisoFreteConcluido;
+  Obj ProjetorOnline;
+
+  // --- links ---
+  Ref<Manager_Truck> ControlManager;
+  Ref<Truck_Manager> truckManagerCode;
+
+  // --- animation menu, cab, workshop, lights and paint shop ---
+  Btn AnimCapo, AnimParasol, AbreAnimPortaEsquerda, AbreAnimPortaDireita, FechaAnimPortaEsquerda,
+      FechaAnimPortaDireita, Bagageiros, TampaMotor, Cortinas, Janelas;
+  Obj IconeOficina, IconeOficinaDesativadoFrete, DesejaAbrirOficina, CanvasOficina;
+  Btn AbreOficina;
+  Obj Oficina1Canvas;
+  Quat MudaPosOficina;
+  Ref<InputField> LetreiroField;
+  Obj Inicio, CanvasAvisoAcessorios;
+  Btn BtnAcessorios;
+  Obj Acessorios, CanvasAvisoSuspensao;
+  Btn BtnSuspensao;
+  Obj Suspensao, CanvasAvisoLuzes;
+  Btn BtnLuzes;
+  Obj Luzes;
+  Btn FechaOficina, VoltaOficinaAcessorios, VoltaOficinaLuzes, VoltaOficinaSuspensao;
+  Obj MudancaDeLetreiro;
+  Txt DigiteAqui;
+  Btn ResetaSuspensao;
+  Sld Frente, Tras;
+  Btn DefletorBTN, AntenaPX, LameiroBTN, SomAutomotivo, CalotaBTN, Foguinho, CapaDePorcaBTN,
+      Letreiro;
+  Txt DefletorText;
+  Obj AtivoDefletor, AtivoAntenaPX, AtivoLameiro, AtivoSomAutomotivo, AtivoLetreiro, AtivoCalota,
+      AtivoFoguinho, AtivoCapaPorca;
+  Mat Projector, LightFake;
+  Color Vermelho{1, 0, 0, 1}, Verde{0, 1, 0, 1}, Azul{0, 0.3f, 1, 1}, Amarelo{1, 0.9f, 0, 1},
+      Branco{1, 1, 1, 1}, Rosa{1, 0.4f, 0.7f, 1}, Roxo{0.6f, 0.1f, 0.9f, 1}, Ciano{0, 1, 1, 1};
+  Btn MudaFarolVermelho, MudaFarolVerde, MudaFarolAzul, MudaFarolAmarelo, MudaFarolBranco,
+      MudaFarolRosa, MudaFarolRoxo, MudaFarolCiano;
+  Btn MudaLuzInternaVermelho, MudaLuzInternaVerde, MudaLuzInternaAzul, MudaLuzInternaAmarelo,
+      MudaLuzInternaBranco, MudaLuzInternaRosa, MudaLuzInternaRoxo, MudaLuzInternaCiano;
+  Obj IconePinturas, IconePinturasDesativadoFrete, DesejaAbrirLojaDePinturas, CanvasPintura,
+      InicioPinturas;
+  Btn AbrePintura;
+  Obj Pintura1Canvas;
+  Btn EscolheSkin;
+  Obj Skin;
+  Btn EscolheCor;
+  Obj AvisoCor;
+  Btn EscolheCorNovamente, EscolheVoltar;
+  Obj Cor;
+  Btn VoltaCorInicio, VoltaSkinInicio, FechaPintura;
+  Ref<MeshRenderer> SkinVeiculo, SkinVidro;
+  Quat MudaPosPintura;
+  Ref<Transform> SairOficina1, SairOficina2, SairPintura1, SairPintura2;
+  Quat RotSairOficina1, RotSairOficina2, RotSairPintura1, RotSairPintura2;
+  Txt TxtDigiteAqui, playerName;
+
+  // --- towing, roadside inspections and rest stops ---
+  Vec3 PosOficina;
+  Quat RotOficina;
+  Obj CanvasGuincho;
+  Btn AbreGuinchoBTN, FechaGuinchoBTN, Guinchar, GuincharAnuncio;
+  Obj IniciarFiscalização, IniciarFiscalização2, CanvasFiscalização, IconeFiscalização,
+      IconeFiscalização2;
+  Objs MultaAleatorio;
+  Btn Fiscalizar, Fiscalizar2, EncontrouNada, EncontrouIrregularidades;
+  Obj IniciarFiscalizaçãoPRF, IniciarFiscalizaçãoPRF2, CanvasFiscalizaçãoPRF, IconeFiscalizaçãoPRF,
+      IconeFiscalizaçãoPRF2;
+  Objs MultaAleatorioPRF;
+  Btn FiscalizarPRF, FiscalizarPRF2, EncontrouNadaPRF, EncontrouIrregularidadesPRF;
+  Btn DormePosto, DormePosto2, DormePosto3;
+  Objs IconesDormir;
+  Obj CanvasDormir, CanvasDormindo;
+  Vec3 PosicaoPosto1, PosicaoPosto2, PosicaoPosto3;
+  Quat RotacaoPosto1, RotacaoPosto2, RotacaoPosto3;
+  int year = 2023, day = 1, hour = 6, minute = 15, second = 0;
+
+  // --- lifecycle ---
+  void Awake() override;
+  void Start() override;
+  void Update() override;
+  void OnEnable() override;
+  // The window front end reports these; the sensitivities are stored then.
+  void OnApplicationQuit();
+  void OnApplicationPause(bool paused);
+  void OnApplicationFocus(bool focused);
+
+  // --- switches ---
+  void DesativaCicloDiaNoite();
+  void AtivaCicloDiaNoite();
+  void DesativaTraffic();
+  void AtivaTraffic();
+  void DesativaDetalhe();
+  void AtivaDetalhe();
+  void DesativaEfeitos();
+  void AtivaEfeitos();
+  void AtivaClima();
+
+  // --- driving ---
+  void SairDoVeiculo();
+  void EntrarNoVeiculo();
+  void OcultaHud();
+  void AtivaHud();
+  void OcultaHudBaixa();
+  void AtivaHudBaixa();
+  void AbreAnimacoes();
+  void AbreGPS();
+  void FechaGPS();
+  void ToggleMirror();
+  void AtivaRetrovisor();
+  void DesativaRetrovisor();
+  void Render();
+  void LimpadoresVeh();
+  void AtivaArCondicionado();
+  void DesativaArCondicionado();
+  void AbreMusicas();
+  void AbreLimitador();
+  void AumentaLimite();
+  void AbaixaLimite();
+  Sequence AvisoEntregaConcluida();
+  // Accessory flags restored from the store.
+  void Load();
+
+  // --- settings ---
+  void btn_Quality(int index);
+  void btn_Sombra(int index);
+  void btn_AntrostopicFilter(int index);
+  void btn_Antialiasing(int index);
+  void btn_Resolucao(int index);
+  void setBtnColor(const Btns& buttons, int active);
+  int antialiasingIndex() const;
+  void ASaveRenderDis();
+  void SetTouchScreenController();
+  void SetGyroController();
+  void SetSteeringWheelController();
+  void SetUIButtonSensitivity(float value);
+  void SetUIButtonGravity(float value);
+  void SetGyroSensitivity(float value);
+  void SaveMobileControlSettings();
+  void RestoreMobileControlSettings();
+  void InitializeSettings();
+  void Pause();
+  void Resume();
+  void SetTimeScale(float scale);
+  void PauseCanvas();
+
+  // Mirror renders asked for since the scene started.
+  long long mirrorRenders() const { return mirror_renders_; }
+
+ private:
+  VehicleController* Veiculo() const;
+  // The registry whose kind flags count: its `Controlador`, or itself when that is unset.
+  Truck_Manager* Tipo() const;
+  bool IsBus() const;
+  void BindHud();
+  void StartVehicle();
+  void ApplyRain(bool on);
+  std::vector<GameObject*> BotaoObjects() const;
+  std::vector<GameObject*> LowerRow() const;
+  std::vector<Image*> HudImages() const;
+
+  long long mirror_renders_ = 0;
+  Ref<Truck_Manager> vehicle_started_;  // the registry the start-up steps ran on
+};
+
+}  // namespace estrada

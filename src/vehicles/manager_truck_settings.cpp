@@ -1,0 +1,199 @@
+// The pause screen and the graphics and control settings of the cockpit controller.
+#include <algorithm>
+#include <string>
+
+#include "platform/engine/engine.h"
+#include "platform/engine/log.h"
+#include "platform/store/store.h"
+#include "vehicles/manager_truck.h"
+
+namespace estrada {
+
+namespace {
+
+template <class T>
+int ClampIndex(int i, const std::vector<T>& v) {
+  return std::clamp(i, 0, std::max(static_cast<int>(v.size()) - 1, 0));
+}
+
+void Tint(const Ref<Button>& b, Color c) {
+  if (!b) return;
+  if (auto* img = b->GetComponent<Image>()) img->color = c;
+}
+
+}  // namespace
+
+void Manager_Truck::InitializeSettings() {
+  Store& p = Prefs();
+  Resolution now = Graphics().currentResolution();
+  if (!p.HasKey("ResDefaultX")) {
+    p.SetInt("ResDefaultX", now.width);
+    p.SetInt("ResDefaultY", now.height);
+  }
+  defaultResolution = {static_cast<float>(p.GetInt("ResDefaultX", now.width)),
+                       static_cast<float>(p.GetInt("ResDefaultY", now.height))};
+  for (size_t i = 0; i < btns_resolucao.size() && i < setLArr.size(); ++i) {
+    if (!btns_resolucao[i]) continue;
+    Text* label = btns_resolucao[i]->gameObject()->GetComponentInChildren<Text>(true);
+    if (!label) continue;
+    int w = static_cast<int>(defaultResolution.x / setLArr[i]);
+    int h = static_cast<int>(defaultResolution.y / setLArr[i]);
+    label->text = std::to_string(w) + " X " + std::to_string(h);
+  }
+  // Each key is read just before its own call: the quality level rewrites the finer three.
+  btn_Quality(p.GetInt("quality", 2));
+  btn_Sombra(p.GetInt("shadow", 0));
+  btn_AntrostopicFilter(p.GetInt("anisotropic", 0));
+  btn_Antialiasing(p.GetInt("antialiasing", 0));
+  btn_Resolucao(p.GetInt("resolution", 2));
+}
+
+void Manager_Truck::btn_Quality(int index) {
+  GraphicsSettings& g = Graphics();
+  g.SetQualityLevel(index);
+  int level = g.qualityLevel();
+  setBtnColor(btns_quality, level);
+  Store& p = Prefs();
+  p.SetInt("quality", level);
+  int shadow = static_cast<int>(g.shadows);
+  int aa = antialiasingIndex();
+  int aniso = static_cast<int>(g.anisotropicFiltering);
+  setBtnColor(btns_shadow, shadow);
+  setBtnColor(btns_antialiasing, aa);
+  setBtnColor(btns_anisotropic, aniso);
+  p.SetInt("shadow", shadow);
+  p.SetInt("antialiasing", aa);
+  p.SetInt("anisotropic", aniso);
+}
+
+void Manager_Truck::btn_Sombra(int index) {
+  GraphicsSettings& g = Graphics();
+  g.shadows = index == 0   ? ShadowQuality::Disable
+              : index == 1 ? ShadowQuality::HardOnly
+                           : ShadowQuality::All;
+  Prefs().SetInt("shadow", index);
+  setBtnColor(btns_shadow, index);
+}
+
+void Manager_Truck::btn_AntrostopicFilter(int index) {
+  Graphics().anisotropicFiltering = static_cast<AnisotropicFiltering>(std::clamp(index, 0, 2));
+  Prefs().SetInt("anisotropic", index);
+  setBtnColor(btns_anisotropic, index);
+}
+
+void Manager_Truck::btn_Antialiasing(int index) {
+  if (antLArr.empty()) return;
+  int i = ClampIndex(index, antLArr);
+  if (i != index) Log::Warning("antialiasing index out of range: " + std::to_string(index));
+  Graphics().antiAliasing = antLArr[static_cast<size_t>(i)];
+  Prefs().SetInt("antialiasing", i);
+  setBtnColor(btns_antialiasing, i);
+}
+
+int Manager_Truck::antialiasingIndex() const {
+  switch (Graphics().antiAliasing) {
+    case 2:
+      return 1;
+    case 4:
+      return 2;
+    case 8:
+      return 3;
+    default:
+      return 0;
+  }
+}
+
+void Manager_Truck::btn_Resolucao(int index) {
+  if (setLArr.empty()) return;
+  int i = ClampIndex(index, setLArr);
+  if (i != index) Log::Warning("resolution index out of range: " + std::to_string(index));
+  Prefs().SetInt("resolution", i);
+  float div = setLArr[static_cast<size_t>(i)];
+  int w = div > 0 ? static_cast<int>(defaultResolution.x / div) : 0;
+  int h = div > 0 ? static_cast<int>(defaultResolution.y / div) : 0;
+  Graphics().SetResolution(w, h, true);
+  Log::Info(std::to_string(w) + " X " + std::to_string(h));
+  setBtnColor(btns_resolucao, i);
+}
+
+void Manager_Truck::setBtnColor(const Btns& buttons, int active) {
+  for (size_t i = 0; i < buttons.size(); ++i)
+    Tint(buttons[i], static_cast<int>(i) == active ? activec : unactive);
+}
+
+void Manager_Truck::ASaveRenderDis() {
+  if (RenderVeh) Prefs().SetFloat("RenderVeh", RenderVeh->value());
+}
+
+void Manager_Truck::SetTouchScreenController() {
+  if (settings) settings->mobileController = MobileController::TouchScreen;
+  Tint(CTRLSetas, activec);
+  Tint(CTRLAcelerometro, unactive);
+  Tint(CTRLVolante, unactive);
+  Prefs().SetInt("MobileControllerIndex", 1);
+}
+
+void Manager_Truck::SetSteeringWheelController() {
+  if (settings) settings->mobileController = MobileController::SteeringWheel;
+  Tint(CTRLVolante, activec);
+  Tint(CTRLSetas, unactive);
+  Tint(CTRLAcelerometro, unactive);
+  Prefs().SetInt("MobileControllerIndex", 2);
+}
+
+void Manager_Truck::SetGyroController() {
+  if (settings) settings->mobileController = MobileController::Gyro;
+  Tint(CTRLAcelerometro, activec);
+  Tint(CTRLSetas, unactive);
+  Tint(CTRLVolante, unactive);
+  Prefs().SetInt("MobileControllerIndex", 3);
+}
+
+void Manager_Truck::SetUIButtonSensitivity(float value) {
+  UIButtonSensitivity = value;
+}
+void Manager_Truck::SetUIButtonGravity(float value) {
+  UIButtonGravity = value;
+}
+void Manager_Truck::SetGyroSensitivity(float value) {
+  gyroSensitivity = value;
+}
+
+void Manager_Truck::SaveMobileControlSettings() {
+  Store& p = Prefs();
+  p.SetFloat("UIButtonSensitivity", UIButtonSensitivity);
+  p.SetFloat("UIButtonGravity", UIButtonGravity);
+  p.SetFloat("gyroSensitivity", gyroSensitivity);
+}
+
+void Manager_Truck::RestoreMobileControlSettings() {
+  Store& p = Prefs();
+  UIButtonSensitivity = p.GetFloat("UIButtonSensitivity", UIButtonSensitivity);
+  UIButtonGravity = p.GetFloat("UIButtonGravity", UIButtonGravity);
+  gyroSensitivity = p.GetFloat("gyroSensitivity", gyroSensitivity);
+}
+
+void Manager_Truck::OnApplicationQuit() {
+  SaveMobileControlSettings();
+}
+void Manager_Truck::OnApplicationPause(bool paused) {
+  if (paused) SaveMobileControlSettings();
+}
+void Manager_Truck::OnApplicationFocus(bool focused) {
+  if (focused) SaveMobileControlSettings();
+}
+
+void Manager_Truck::Pause() {
+  SetTimeScale(0);
+}
+void Manager_Truck::Resume() {
+  SetTimeScale(1);
+}
+void Manager_Truck::SetTimeScale(float scale) {
+  gameObject()->engine().time().timeScale = scale;
+}
+void Manager_Truck::PauseCanvas() {
+  if (CanvasConfigurações) CanvasConfigurações->SetActive(true);
+}
+
+}  // namespace estrada
