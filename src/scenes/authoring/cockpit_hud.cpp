@@ -175,6 +175,7 @@ Manager_Truck* BuildCockpitHud(Engine& e, Transform* canvas) {
   Camera* map = camera("CameraGPS", false);
   map->orthographic = true;
   map->orthographicSize = 400;
+  map->depth = 5;  // drawn instead of the chase view while the map is open
   map->transform().localPosition = {0, 500, 0};
   map->transform().localRotation = Quat::Euler(90, 0, 0);
   m->CameraGPS = map->gameObject();
