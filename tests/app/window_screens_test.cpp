@@ -1,0 +1,145 @@
+// Plays the game in its window under Xvfb through a console script, saves a screenshot of each
+// main screen and checks by pixels that each shows what it should.
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <stb_image.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Picture {
+  int w = 0, h = 0;
+  std::vector<unsigned char> rgb;
+  bool Load(const fs::path& p) {
+    int n = 0;
+    unsigned char* data = stbi_load(p.c_str(), &w, &h, &n, 3);
+    if (!data) return false;
+    rgb.assign(data, data + static_cast<size_t>(w) * h * 3);
+    stbi_image_free(data);
+    return true;
+  }
+  // A point given in the 1280x720 canvas (origin bottom-left), as the game lays out its HUD.
+  const unsigned char* AtCanvas(float x, float y) const {
+    int px = static_cast<int>(x * w / 1280.0f), py = static_cast<int>((720 - y) * h / 720.0f);
+    px = std::clamp(px, 0, w - 1);
+    py = std::clamp(py, 0, h - 1);
+    return &rgb[(static_cast<size_t>(py) * w + px) * 3];
+  }
+  // Distinct colours in a coarse grid: a blank or one-colour frame has one or two.
+  size_t Variety() const {
+    std::vector<int> seen;
+    for (int y = 0; y < h; y += 16)
+      for (int x = 0; x < w; x += 16) {
+        const unsigned char* p = &rgb[(static_cast<size_t>(y) * w + x) * 3];
+        int key = (p[0] / 32) * 64 + (p[1] / 32) * 8 + p[2] / 32;
+        if (std::find(seen.begin(), seen.end(), key) == seen.end()) seen.push_back(key);
+      }
+    return seen.size();
+  }
+};
+
+// The game's button blue, (0.12, 0.35, 0.65), allowing for blending over what lies beneath.
+bool IsButtonBlue(const unsigned char* p) {
+  return std::abs(p[0] - 31) < 20 && std::abs(p[1] - 89) < 25 && std::abs(p[2] - 166) < 30;
+}
+
+fs::path Exe() {
+  const char* dir = std::getenv("ESTRADA_BIN_DIR");
+  return fs::path(dir ? dir : ESTRADA_BIN_DIR_DEFAULT) / "estrada";
+}
+
+int RunProgram(const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(WindowScreens, EachMainScreenShowsItsWidgets) {
+  if (RunProgram({"sh", "-c", "command -v xvfb-run >/dev/null"}) != 0) GTEST_SKIP() << "no xvfb-run";
+  fs::path dir = fs::temp_directory_path() / ("estrada-window-" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  std::ofstream(dir / "play.script") << R"(screenshot )" << (dir / "menu.png").string() << R"(
+press EscolheuJogar
+step 2
+press EscolheuCaminhao
+step 2
+screenshot )" << (dir / "dealership.png").string() << R"(
+press ComprasCaminhao/BotaoComecar1
+step 2
+press EscolheuCargo2218/ObjAtual/EscolheuOffline
+step 2
+press EscolheuCargo2218/OBJAtivaOffline/BotaoJogarOffline
+step 3
+screenshot )" << (dir / "spawn.png").string() << R"(
+press BTNSaoCristovao
+step 60
+drive 1 0 0
+wait 3
+screenshot )" << (dir / "driving.png").string() << R"(
+press GPS
+step 20
+screenshot )" << (dir / "map.png").string() << R"(
+quit
+)";
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  setenv("ASAN_OPTIONS", "detect_leaks=0", 1);  // Mesa's and SDL's own allocations at exit
+  int rc = RunProgram({"xvfb-run", "-a", "-s", "-screen 0 1280x720x24", Exe().string(), "--data-dir",
+                (dir / "data").string(), "--locale", "pt_BR", "--script",
+                (dir / "play.script").string()});
+  ASSERT_EQ(rc, 0);
+
+  struct Check {
+    const char* file;
+    float x, y;  // a point inside a button, clear of its label, in the canvas
+    const char* what;
+  };
+  const Check checks[] = {
+      {"menu.png", 480, 420, "JOGAR"},
+      {"dealership.png", 108, 420, "the first truck's start button"},
+      {"spawn.png", 138, 440, "CASA on the start-point choice"},
+      {"driving.png", 1162, 420, "SAIR on the HUD"},
+      {"map.png", 1108, 670, "VOLTAR on the map"},
+  };
+  for (const Check& c : checks) {
+    Picture pic;
+    ASSERT_TRUE(pic.Load(dir / c.file)) << c.file;
+    EXPECT_EQ(pic.w, 1280) << c.file;
+    EXPECT_GT(pic.Variety(), 3u) << c.file << " is blank";
+    const unsigned char* p = pic.AtCanvas(c.x, c.y);
+    EXPECT_TRUE(IsButtonBlue(p)) << c.file << ": " << c.what << " reads " << int(p[0]) << ","
+                                 << int(p[1]) << "," << int(p[2]);
+  }
+  // The map looks down on the town: ground green and road grey both fill much of it.
+  Picture map;
+  ASSERT_TRUE(map.Load(dir / "map.png"));
+  int green = 0, grey = 0;
+  for (int y = 0; y < map.h; y += 8)
+    for (int x = 0; x < map.w; x += 8) {
+      const unsigned char* p = &map.rgb[(static_cast<size_t>(y) * map.w + x) * 3];
+      if (p[1] > p[0] + 20 && p[1] > p[2] + 20) ++green;
+      if (std::abs(p[0] - p[1]) < 8 && std::abs(p[1] - p[2]) < 12 && p[0] < 110) ++grey;
+    }
+  EXPECT_GT(green, 1000);
+  EXPECT_GT(grey, 100);
+  if (std::getenv("ESTRADA_KEEP_SCREENS") == nullptr) fs::remove_all(dir);
+}
+
+}  // namespace
