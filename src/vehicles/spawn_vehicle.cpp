@@ -3,6 +3,7 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/store/store.h"
+#include "core/offline_runing.h"
 #include "vehicles/truck_manager.h"
 
 namespace estrada {
@@ -81,6 +82,9 @@ void SpawnVehicle::Spawn(const Lugar& l) {
     Transform& t = reg->gameObject()->transform();
     t.SetPosition(this->*l.pos);
     t.SetRotation(this->*l.rot);
+    // Placed: the vehicle wakes up here, as the network session wakes an online one.
+    reg->SetEnabled(true);
+    if (auto* hook = reg->GetComponent<offlineRuning>()) hook->SetEnabled(true);
   }
   if (BalsaIda) BalsaIda->SetActive(l.balsaIda);
   if (BalsaVolta) BalsaVolta->SetActive(!l.balsaIda);

@@ -94,6 +94,10 @@ step 60
 drive 1 0 0
 wait 3
 screenshot )" << (dir / "driving.png").string() << R"(
+drive 0 0 1
+wait 1.3
+drive 0 0 0
+wait 1
 press GPS
 step 20
 screenshot )" << (dir / "map.png").string() << R"(
@@ -115,7 +119,7 @@ quit
       {"menu.png", 480, 420, "JOGAR"},
       {"dealership.png", 108, 420, "the first truck's start button"},
       {"spawn.png", 138, 440, "CASA on the start-point choice"},
-      {"driving.png", 1162, 420, "SAIR on the HUD"},
+      {"driving.png", 20, 500, "PAUSA on the HUD"},
       {"map.png", 1108, 670, "VOLTAR on the map"},
   };
   for (const Check& c : checks) {

@@ -22,6 +22,7 @@ class TruckManagerTest : public ::testing::Test {
   Truck_Manager* Spawn(int number) {
     GameObject* v = BuildCatalogueVehicle(engine, number);
     EXPECT_NE(v, nullptr);
+    if (v) v->GetComponent<Truck_Manager>()->SetEnabled(true);  // placed at once
     engine.Frame();
     return v ? v->GetComponent<Truck_Manager>() : nullptr;
   }
@@ -54,6 +55,7 @@ TEST_F(TruckManagerTest, OnlineTheBodyIsWhiteAndTheRainFlipBooksAreGone) {
   Prefs().SetFloat("Cor" + VehicleCatalogue().at(0).model + "_rr", 0.0f);
   GameObject* v = BuildCatalogueVehicle(engine, 0);
   auto* t = v->GetComponent<Truck_Manager>();
+  t->SetEnabled(true);
   GameObject* frames = engine.CreateObject("Chuva", &t->VidroExternoChuva->transform());
   frames->SetActive(false);  // inactive ones go too
   frames->AddComponent<TextureVideo>();

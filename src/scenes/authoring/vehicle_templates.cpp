@@ -450,6 +450,10 @@ GameObject* BuildCatalogueVehicle(Engine& e, int number) {
 
   auto* hook = root->AddComponent<offlineRuning>();
   hook->Onibus = bus;
+  // The registry and the hook-up wake once the vehicle is placed in the driving scene (the
+  // start-point choice offline, the network session online), not where it is created.
+  tm->SetEnabled(false);
+  hook->SetEnabled(false);
   e.EndBatch();
   return root;
 }

@@ -36,8 +36,8 @@ void LoadVehicleCatalogue(const std::filesystem::path& file);
 // the checkout it was built from, else the working directory.
 std::filesystem::path DataRoot();
 
-// Builds catalogue vehicle `number` (its registry and controller enabled, as an offline drive
-// wants them). Null for a number outside the catalogue.
+// Builds catalogue vehicle `number`. Its registry and its hook-up (offlineRuning) are disabled
+// until the vehicle is placed. Null for a number outside the catalogue.
 GameObject* BuildCatalogueVehicle(Engine& engine, int number);
 
 }  // namespace estrada
