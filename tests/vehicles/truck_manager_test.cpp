@@ -169,3 +169,30 @@ TEST(VehicleCatalogueTest, SixteenModelsWithOneKindAndUniqueKeys) {
 
 }  // namespace
 }  // namespace estrada
+
+namespace estrada {
+namespace {
+
+TEST(TrailerTest, AShownTrailerFollowsTheTractorOnItsHitch) {
+  Engine engine;
+  engine.SetFixedFrameTime(1.0 / 60);
+  SetPrefs(Store::InMemory());
+  GameObject* ground = engine.CreateObject("Chao");
+  ground->AddComponent<MeshCollider>()->sharedMesh = Mesh::Quad(3000, 3000);
+  GameObject* v = BuildCatalogueVehicle(engine, 4);  // a tractor unit
+  auto* t = v->GetComponent<Truck_Manager>();
+  ASSERT_TRUE(t->CaminhaoCarreta);
+  v->transform().SetPosition({0, 0.5f, 0});
+  t->CargaContainer->SetActive(true);
+  engine.Frames(120);
+  Vec3 start = t->CargaContainer->transform().position();
+  t->Veiculo->throttleInput = 1;
+  engine.Frames(600);
+  Vec3 tractor = v->transform().position(), trailer = t->CargaContainer->transform().position();
+  EXPECT_GT(Distance(trailer, start), 30.0f) << "the trailer came along";
+  EXPECT_LT(Distance(tractor, trailer), 8.0f) << "still on the fifth wheel";
+  EXPECT_GT(Dot(tractor - trailer, v->transform().forward()), 0.0f) << "behind the tractor";
+}
+
+}  // namespace
+}  // namespace estrada

@@ -315,17 +315,22 @@ GameObject* BuildCatalogueVehicle(Engine& e, int number) {
         {"CargaPallets", &Truck_Manager::CargaPallets, &Truck_Manager::RBCargaPallets, {0.6f, 0.5f, 0.3f, 1}},
     };
     tm->CarretaCacamba = Empty(e, r, "CarretaCacamba", {}, false);
+    // Each trailer is a body of its own on its own wheels, hinged at the fifth wheel, waiting
+    // hidden under the tractor until a job shows it.
     for (const Trailer& tr : trailers) {
-      Transform* parent = std::string(tr.name).rfind("CargaCacamba", 0) == 0
-                              ? &tm->CarretaCacamba->transform()
-                              : r;
-      GameObject* go = Part(e, parent, tr.name, {2.5f, 2.8f, 13.5f}, {0, 2.4f, -l / 2 - 5.5f},
-                            tr.color, false);
-      auto* rb = go->AddComponent<Rigidbody>();
-      rb->SetMass(7000);
-      rb->SetKinematic(true);  // coupled to the tractor when a job shows it
+      VehicleTemplate trt = SemiTrailerTemplate();
+      trt.name = tr.name;
+      GameObject* go = BuildVehicle(e, trt, {}, Quat::identity());
+      go->transform().SetParent(std::string(tr.name).rfind("CargaCacamba", 0) == 0
+                                    ? &tm->CarretaCacamba->transform()
+                                    : r,
+                                false);
+      if (auto* mr = go->transform().Find("Body")->gameObject()->GetComponent<MeshRenderer>())
+        mr->color = tr.color;
+      CoupleTrailer(root, pt, go, trt);
+      go->SetActive(false);
       tm->*tr.obj = go;
-      tm->*tr.rb = rb;
+      tm->*tr.rb = go->GetComponent<Rigidbody>();
     }
     tm->RotRestauraCarreta = Quat::identity();
   } else if (!bus) {
