@@ -36,7 +36,8 @@ function(estrada_test name)
     PROPERTIES ENVIRONMENT "ESTRADA_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
   # gtest_discover_tests splits a list of environment entries, so the executables' folder comes
   # in as a compile definition; ESTRADA_BIN_DIR in the environment still wins.
-  target_compile_definitions(${name} PRIVATE ESTRADA_BIN_DIR_DEFAULT="${CMAKE_BINARY_DIR}/bin")
+  target_compile_definitions(${name} PRIVATE ESTRADA_BIN_DIR_DEFAULT="${CMAKE_BINARY_DIR}/bin"
+    ESTRADA_SOURCE_DIR_DEFAULT="${CMAKE_SOURCE_DIR}")
 endfunction()
 
 # estrada_library(NAME SOURCES ... LIBS ...): a static module library with src/ as include root.

@@ -18,7 +18,9 @@
 #include "platform/locale/currency.h"
 #include "platform/store/store.h"
 #include "platform/web/web.h"
+#include "platform/world/audio_source.h"
 #include "scenes/authoring/scenes.h"
+#include "scenes/authoring/vehicle_templates.h"
 
 using namespace estrada;
 
@@ -159,6 +161,7 @@ int main(int argc, char** argv) {
   }
   SetPrefs(std::move(store));
   SetLocale(ChooseLocale(opt.locale));
+  AudioClips::SetDirectory(DataRoot() / "audio");
   if (opt.hasSeed) Random::Seed(opt.seed);
 
   int code = 0;

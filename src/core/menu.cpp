@@ -5,6 +5,7 @@
 #include "net/activate_car.h"
 #include "vehicles/spawn_vehicle.h"
 #include "platform/engine/engine.h"
+#include "platform/netlayer/network_manager.h"
 #include "platform/store/store.h"
 #include "platform/web/web.h"
 
@@ -22,7 +23,10 @@ Sequence Menu::AjustScene(std::string sceneName) {
   int port = static_cast<int>(Prefs().GetFloat("port"));
   auto request = Web::Instance().Put(PresenceAddress(port), PlayersData.ToJson());
   co_await WaitDone(request);
-  // The networking layer joins this walk once it exists in the scene.
+  if (auto* nm = e.FindObjectOfType<NetworkManager>(true)) {
+    nm->StopClient();
+    nm->StopServer();
+  }
   if (auto* spawner = e.FindObjectOfType<Instanciador>(true)) e.Destroy(spawner);
   e.LoadSceneAsync(sceneName);
 }

@@ -6,7 +6,9 @@
 
 namespace estrada {
 
-std::string jsonzinho::ToJson() const { return nlohmann::json{{"Players", Players}}.dump(); }
+std::string jsonzinho::ToJson() const {
+  return nlohmann::json{{"Players", Players}}.dump();
+}
 
 std::optional<jsonzinho> jsonzinho::Parse(const std::string& body) {
   auto j = nlohmann::json::parse(body, nullptr, false);

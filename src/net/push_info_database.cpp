@@ -3,10 +3,25 @@
 #include "core/chama_cena.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
+#include "platform/netlayer/network_manager.h"
 #include "platform/store/store.h"
 #include "platform/web/web.h"
 
 namespace estrada {
+
+void pushInfoDatabase::Start() {
+  if (!networkManager) return;
+  NetworkTransport* transport =
+      networkTransport ? networkTransport.get() : networkManager->networkTransport.get();
+  if (!transport) return;
+  const float stored = Prefs().GetFloat("port");
+  if (!(stored >= 0.0f && stored <= 65535.0f)) {
+    Log::Warning("stored port " + std::to_string(stored) + " is not a UDP port; using 0");
+    transport->port = 0;
+    return;
+  }
+  transport->port = static_cast<uint16_t>(stored);
+}
 
 void pushInfoDatabase::CallFindTexts(Transform* ServersGO) {
   PlayersData1.clear();
@@ -22,7 +37,9 @@ void pushInfoDatabase::CallFindTexts(Transform* ServersGO) {
   }
 }
 
-void pushInfoDatabase::PuxarDados() { Confirme(1); }
+void pushInfoDatabase::PuxarDados() {
+  Confirme(1);
+}
 
 void pushInfoDatabase::Confirme(int i) {
   std::string port = (i <= 9 ? "700" : "70") + std::to_string(i);
@@ -36,8 +53,8 @@ Sequence pushInfoDatabase::UpInfo(std::string port, int i) {
   if (request->succeeded()) record = jsonzinho::Parse(request->text());
   if (!record) {
     // A body that is not a presence record ends the chain like a failed request.
-    Log::Info("Falha: " + (request->succeeded() ? std::string("not a presence record")
-                                                : request->error()));
+    Log::Info("Falha: " +
+              (request->succeeded() ? std::string("not a presence record") : request->error()));
     co_return;
   }
   PlayersData = *record;
@@ -60,8 +77,8 @@ void SetServerList::OnEnable() {
     if (!t) continue;
     if (auto* b = t->gameObject()->GetComponent<Button>()) itens.emplace_back(b);
   }
-  ChamaCena* start = chamaCena ? chamaCena.get()
-                               : gameObject()->engine().FindObjectOfType<ChamaCena>(true);
+  ChamaCena* start =
+      chamaCena ? chamaCena.get() : gameObject()->engine().FindObjectOfType<ChamaCena>(true);
   if (start) {
     std::vector<Button*> buttons;
     for (auto& b : itens)
@@ -70,6 +87,8 @@ void SetServerList::OnEnable() {
   }
 }
 
-void SetServerList::SetarPorta(float p) { Prefs().SetFloat("port", p + 7000.0f); }
+void SetServerList::SetarPorta(float p) {
+  Prefs().SetFloat("port", p + 7000.0f);
+}
 
 }  // namespace estrada

@@ -1,6 +1,14 @@
 #include "net/systems_manager.h"
 
+#include "navigation/gps.h"
+#include "navigation/route_drawer.h"
+#include "net/activate_car.h"
 #include "platform/engine/engine.h"
+#include "platform/vehicle/chase_camera.h"
+#include "platform/vehicle/keyboard_driver.h"
+#include "platform/vehicle/vehicle_controller.h"
+#include "platform/world/mesh_batcher.h"
+#include "vehicles/manager_truck.h"
 
 namespace estrada {
 
@@ -9,6 +17,31 @@ void SystemsManager::Start() {
   for (ActivateCar* c : gameObject()->engine().FindObjectsOfType<ActivateCar>())
     allcars.emplace_back(c);
   if (PlayersInRoom) PlayersInRoom->text = std::to_string(allcars.size()) + "/150 Players";
+}
+
+void SystemsManager::AtiveTruck() {
+  Component* systems[] = {truckSystem.get(), meshBatcher.get(),  vidrosSystem.get(),
+                          skinSystem.get(),  gps.get(),          router.get(),
+                          rcc_Inputs.get(),  rcc_Displayer.get()};
+  for (Component* c : systems)
+    if (c) c->SetEnabled(true);
+  Invoke(
+      "ApplyAll", [this] { ApplyAll(); }, 0.5f);
+}
+
+void SystemsManager::ApplyAll() {
+  if (!player) return;
+  if (gps && !gps->playerReal) gps->playerReal = player;
+  auto* controller = player->gameObject()->GetComponent<VehicleController>();
+  if (rccCamera) {
+    rccCamera->SetEnabled(true);
+    rccCamera->target = controller;
+    if (controller) rccCamera->Snap();
+  }
+  if (rccsceneManager) {
+    rccsceneManager->SetEnabled(true);
+    rccsceneManager->target = controller;
+  }
 }
 
 void SystemsManager::ItsOnibus() {

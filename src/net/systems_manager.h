@@ -2,14 +2,31 @@
 // The directory of a driving scene's systems: switches on what the local player's vehicle needs.
 #include <vector>
 
-#include "net/activate_car.h"
 #include "platform/engine/object.h"
 #include "platform/ui/widgets.h"
 
 namespace estrada {
 
+class ActivateCar;
+class ChaseCamera;
+class GPS;
+class KeyboardDriver;
+class Manager_Truck;
+class MeshBatcher;
+class RouteDrawer;
+
 class SystemsManager : public Component {
  public:
+  Ref<Manager_Truck> truckSystem;
+  Ref<MeshBatcher> meshBatcher;  // the mesh-batching optimiser
+  Ref<Component> vidrosSystem, skinSystem;
+  Ref<GPS> gps;
+  Ref<RouteDrawer> router;
+  // The vehicle controller's dashboard input and display.
+  Ref<Component> rcc_Inputs, rcc_Displayer;
+  Ref<ChaseCamera> rccCamera;
+  // What drives the active player vehicle from the keyboard and the console.
+  Ref<KeyboardDriver> rccsceneManager;
   Ref<Transform> player;  // set when the local vehicle wakes
   Ref<Text> PlayersInRoom;
   std::vector<Ref<ActivateCar>> allcars;
@@ -17,6 +34,9 @@ class SystemsManager : public Component {
   Ref<GameObject> AllSistemas;
 
   void Start() override;
+  // Switches the driving systems on, and half a second later points the camera at the player.
+  void AtiveTruck();
+  void ApplyAll();
   // A bus drive: bus lines on, freight jobs off.
   void ItsOnibus();
   GameObject* pushAllSistemas() const { return AllSistemas.get(); }

@@ -3,6 +3,7 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/store/store.h"
+#include "net/veiculo_escolhido.h"
 #include "core/offline_runing.h"
 #include "vehicles/truck_manager.h"
 
@@ -119,6 +120,9 @@ void SetSpawn::Escolheu(int index) {
 }
 
 void Instanciador::Start() {
+  // The vehicle chosen in the menu rides on the object carried into this scene.
+  if (auto* chosen = gameObject()->engine().FindObjectOfType<VeiculoEscolhido>(true))
+    Caminhao_Online = chosen->Numero;
   if (Prefs().GetString("Cena") == "Online") {
     Log::Info("Cena Online");
     Ref<GameObject> self = gameObject();

@@ -95,10 +95,10 @@ TEST_F(DriveStartTest, OfflineStartStoresTheKeysAndCarriesTheObject) {
     ToModeChoice(c.dealership, c.panel, c.model);
     Press(screen + "/ObjAtual/EscolheuOffline");
     EXPECT_FALSE(Active(screen + "/ObjAtual"));
-    // The click creates the chosen vehicle at the start of the drive and carries it over.
+    // The click creates the object carried into the drive (it holds the chosen vehicle).
     GameObject* go = Obj(screen + "/OBJAtivaOffline/BotaoJogarOffline");
     ASSERT_TRUE(go->GetComponent<Button>()->Click());
-    GameObject* carried = engine.Find(c.model);
+    GameObject* carried = engine.Find("Viagem");
     ASSERT_NE(carried, nullptr);
     EXPECT_EQ(carried->transform().position(), (Vec3{-320.0132f, 1.06f, -902.6442f}));
     engine.Frame();
@@ -106,9 +106,8 @@ TEST_F(DriveStartTest, OfflineStartStoresTheKeysAndCarriesTheObject) {
     EXPECT_EQ(Prefs().GetString("Online"), "false");
     EXPECT_EQ(Prefs().GetString("Veiculo"), c.veiculo) << c.model;
     EXPECT_EQ(Prefs().GetString("Cena"), "Online");
-    ASSERT_EQ(engine.Find(c.model), carried);
-    EXPECT_LT(Distance(carried->transform().position(), {-320.0132f, 1.06f, -902.6442f}), 0.1f)
-        << "only gravity has touched it";
+    ASSERT_EQ(engine.Find("Viagem"), carried);
+    EXPECT_EQ(carried->transform().position(), (Vec3{-320.0132f, 1.06f, -902.6442f}));
     EXPECT_EQ(carried->sceneId(), Engine::kPersistentScene);
     engine.Destroy(carried);
     engine.Frame();
@@ -128,8 +127,8 @@ TEST_F(DriveStartTest, EveryServerButtonStartsOnlineInCena2WithItsPort) {
     EXPECT_EQ(Prefs().GetString("Online"), "true");
     EXPECT_EQ(Prefs().GetString("Cena"), "Online");
     EXPECT_EQ(Prefs().GetFloat("port"), 7000.0f + n);
-    EXPECT_EQ(engine.FindAllByName("Cargo2218", true).size(), 1u) << "one press, one drive";
-    engine.Destroy(engine.Find("Cargo2218"));
+    EXPECT_EQ(engine.FindAllByName("Viagem", true).size(), 1u) << "one press, one drive";
+    engine.Destroy(engine.Find("Viagem"));
     engine.Frame();
   }
 }

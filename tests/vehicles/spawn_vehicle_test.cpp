@@ -70,9 +70,10 @@ TEST_F(SpawnTest, EachKindSeesItsCanvas) {
     bool Truck_Manager::*kind;
     bool truck;
   };
-  for (Case c : {Case{&Truck_Manager::CaminhaoTruck, true}, Case{&Truck_Manager::CaminhaoCarreta, true},
-                 Case{&Truck_Manager::Van, true}, Case{&Truck_Manager::MicroOnibus, false},
-                 Case{&Truck_Manager::Onibus, false}, Case{&Truck_Manager::OnibusDD, false}}) {
+  for (Case c :
+       {Case{&Truck_Manager::CaminhaoTruck, true}, Case{&Truck_Manager::CaminhaoCarreta, true},
+        Case{&Truck_Manager::Van, true}, Case{&Truck_Manager::MicroOnibus, false},
+        Case{&Truck_Manager::Onibus, false}, Case{&Truck_Manager::OnibusDD, false}}) {
     Build(c.kind);
     EXPECT_EQ(truckCanvas->activeSelf(), c.truck);
     EXPECT_EQ(busCanvas->activeSelf(), !c.truck);

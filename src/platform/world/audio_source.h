@@ -1,25 +1,55 @@
 #pragma once
-// A sound emitter. The game only asks it to play; the front end's mixer (when there is a sound
-// device) plays the clip, and headless runs count the plays so tests can see them.
+// A sound emitter. Game code plays, pauses and stops it and asks whether it is still sounding;
+// a one-shot ends by itself when its clip's length has run out, with or without a sound device
+// (the front end's mixer plays the clip where there is one). Clip lengths come from the clip
+// files (AudioClips), so "is the horn still sounding" has a real answer headless too.
+#include <filesystem>
 #include <string>
 
 #include "platform/engine/object.h"
 
 namespace estrada {
 
+// Where the clips are and how long each one is. Lengths are read once from each WAV file's
+// header; a missing or unreadable clip has length 0: it sounds until stopped, and is logged once.
+class AudioClips {
+ public:
+  static void SetDirectory(const std::filesystem::path& dir);
+  static const std::filesystem::path& Directory();
+  // Seconds; 0 when unknown.
+  static double Length(const std::string& clip);
+  // Tests and tools that have no files name lengths themselves.
+  static void SetLength(const std::string& clip, double seconds);
+  static void Clear();
+};
+
+// The length of a WAV file in seconds, from its RIFF header; 0 when it is not one. Bounded
+// reads only: a short or damaged header is refused, never read past.
+double WavLengthSeconds(const std::filesystem::path& file);
+
 class AudioSource : public Component {
  public:
-  std::string clip;     // asset name under data/audio/
-  float volume = 1;     // 0..1
+  std::string clip;  // asset name under data/audio/
+  float volume = 1;  // 0..1
   bool loop = false;
 
-  void Play() {
-    playing_ = true;
-    ++plays_;
-    ++serial_;
+  void Play();
+  void Stop() {
+    playing_ = false;
+    paused_ = false;
   }
-  void Stop() { playing_ = false; }
-  bool isPlaying() const { return playing_; }
+  void Pause() {
+    if (playing_ && !paused_) {
+      paused_ = true;
+      position_ = Elapsed();
+    }
+  }
+  void UnPause();
+  // Sounding now: played, not paused, not stopped, and (for a one-shot) not run out.
+  bool isPlaying() const { return playing_ && !paused_; }
+  bool isPaused() const { return playing_ && paused_; }
+  // Seconds into the clip.
+  double time() const { return paused_ ? position_ : (playing_ ? Elapsed() : 0); }
   int playCount() const { return plays_; }
   // Changes on each Play, so the mixer can tell a replay from a sound still playing.
   unsigned serial() const { return serial_; }
@@ -28,10 +58,19 @@ class AudioSource : public Component {
     if (!loop) playing_ = false;
   }
 
+  void Update() override;
+  void OnDisable() override { Stop(); }
+
  private:
+  double Now() const;
+  double Elapsed() const { return position_ + (Now() - startedAt_); }
   bool playing_ = false;
+  bool paused_ = false;
   int plays_ = 0;
   unsigned serial_ = 0;
+  double startedAt_ = 0;  // real seconds, engine clock
+  double position_ = 0;   // seconds played before the last start or resume
+  double length_ = 0;     // seconds of the clip, read at Play
 };
 
 }  // namespace estrada

@@ -185,7 +185,7 @@ Manager_Truck* BuildCockpitHud(Engine& e, Transform* canvas) {
   auto sound = [&e, root](const std::string& name) {
     GameObject* go = e.CreateObject(name, &root->transform());
     auto* a = go->AddComponent<AudioSource>();
-    a->clip = name;
+    a->clip = "bus_bell";  // the notice chime
     return a;
   };
   m->FreteFinalizado = sound("FreteFinalizado");

@@ -12,6 +12,7 @@
 #include "navigation/graph_io.h"
 #include "scenes/authoring/cockpit_hud.h"
 #include "scenes/authoring/gps_scene.h"
+#include "scenes/authoring/network_setup.h"
 #include "scenes/authoring/scenes.h"
 #include "scenes/authoring/vehicle_templates.h"
 #include "vehicles/manager_truck.h"
@@ -115,8 +116,8 @@ void BuildDrivingScene(Engine& e, bool online) {
   Manager_Truck* cockpit = BuildCockpitHud(e, c);
   GameObject* chaseObj = cockpit->RCCCamera.get();
   chaseObj->GetComponent<Camera>()->cullingMask = ~(1u << 17);  // map lines are the map's
-  auto* chase = chaseObj->AddComponent<ChaseCamera>();
-  auto* keys = chaseObj->AddComponent<KeyboardDriver>();
+  chaseObj->AddComponent<ChaseCamera>();
+  chaseObj->AddComponent<KeyboardDriver>();
   GameObject* mapCam = cockpit->CameraGPS.get();
 
   // The GPS over the shipped road graph.
@@ -171,11 +172,9 @@ void BuildDrivingScene(Engine& e, bool online) {
   spawn->SistemaFretes = frete;
   spawn->SistemaPassageiros = passageiros;
 
-  // An offline drive brings its vehicle from the menu.
-  if (Truck_Manager* v = Truck_Manager::instancia.get()) {
-    chase->target = v->Veiculo;
-    keys->target = v->Veiculo;
-  }
+  // Offline and online, the vehicle comes into being through the network session: this
+  // device's own host offline, a game server online.
+  AddNetworkSession(e, online);
 }
 
 void RegisterScenes(Engine& engine) {

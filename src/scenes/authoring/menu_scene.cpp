@@ -13,7 +13,7 @@
 #include "platform/ui/builder.h"
 #include "platform/world/audio_source.h"
 #include "scenes/authoring/scenes.h"
-#include "scenes/authoring/vehicle_templates.h"
+#include "scenes/authoring/network_setup.h"
 
 namespace estrada {
 
@@ -91,10 +91,9 @@ void BuildChosenScreen(Engine& e, Transform* parent, const Model& m, AdsManager*
   modo->CanvasSemInternet = semInternet;
 
   auto* start = screen->AddComponent<ChamaCena>();
-  // The chosen vehicle itself is carried into the driving scene, where the start-point choice
-  // moves it.
-  int number = ModelNumber(m);
-  start->objetoParaInstanciar = [number](Engine& e) { return BuildCatalogueVehicle(e, number); };
+  // The drive carries the chosen vehicle's number; the network session creates the vehicle.
+  start->objetoParaInstanciar = [](Engine& e) { return e.CreateObject("Viagem"); };
+  CarryVehicleNumber(*start, ModelNumber(m));
   start->nomeDaCenaDestino = kOfflineScene;
   start->botao = jogar;
   start->botaoMulti = multi;

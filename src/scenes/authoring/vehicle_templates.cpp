@@ -9,6 +9,7 @@
 #include "platform/engine/log.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/wheel_collider.h"
+#include "platform/vehicle/engine_sound.h"
 #include "platform/vehicle/vehicle_builder.h"
 #include "platform/vehicle/vehicle_controller.h"
 #include "platform/world/audio_source.h"
@@ -387,15 +388,18 @@ GameObject* BuildCatalogueVehicle(Engine& e, int number) {
   tm->OBJCaminhaoRelogio = Empty(e, &tm->Person->transform(), "OBJCaminhaoRelogio", {}, false);
   tm->OBJCaminhaoOculos = Empty(e, &tm->Person->transform(), "OBJCaminhaoOculos", {}, false);
 
-  tm->PenteNaTurbina = Sound(e, r, "PenteNaTurbina", "turbo");
-  tm->Buzina = Sound(e, r, "Buzina", bus ? "horn_bus" : "horn");
-  tm->ArCondicionado = Sound(e, c, "ArCondicionado", "air", true);
-  tm->Musica = Sound(e, c, "Musica", "music", true);
-  tm->LimpadoresVeiculo = Sound(e, c, "LimpadoresVeiculo", "wipers", true);
+  // Clips from data/audio; the cab sounds that have no clip of their own yet stay silent.
+  tm->PenteNaTurbina = Sound(e, r, "PenteNaTurbina", "brake");
+  tm->Buzina = Sound(e, r, "Buzina", "horn");
+  tm->ArCondicionado = Sound(e, c, "ArCondicionado", "", true);
+  tm->Musica = Sound(e, c, "Musica", "", true);
+  tm->LimpadoresVeiculo = Sound(e, c, "LimpadoresVeiculo", "", true);
   tm->Setas = Sound(e, c, "Setas", "indicator", true);
   tm->FarolLuzInterna = Sound(e, c, "FarolLuzInterna", "click");
-  tm->DesligaVeiculo = Sound(e, r, "DesligaVeiculo", "engine_off");
+  tm->DesligaVeiculo = Sound(e, r, "DesligaVeiculo", "");
   tm->SndFreio = Sound(e, r, "SndFreio", "brake");
+  auto* engineSound = Sound(e, r, "SomMotor", "engine", true)->gameObject()->AddComponent<EngineSound>();
+  engineSound->vehicle = tm->Veiculo;
 
   Color white{1, 0.96f, 0.85f, 1}, red{1, 0.1f, 0.05f, 1}, amber{1, 0.6f, 0.05f, 1};
   tm->Farol = Lamp(e, r, "Farol", {-w / 2 + 0.3f, 1.1f, l / 2}, white);

@@ -1,0 +1,24 @@
+#include "net/onibus_sync_passengers.h"
+
+namespace estrada {
+
+void OnibusSyncPassengers::Start() {
+  InvokeRepeating(
+      "Sincronizar", [this] { Sincronizar(); }, kPeriod, kPeriod);
+}
+
+void OnibusSyncPassengers::Sincronizar() {
+  if (isOwned()) {
+    if (isClient() && !Passageiros.empty() && Passageiros[0])
+      CmdSyncOline(Passageiros[0]->activeSelf());
+    return;
+  }
+  for (auto& p : Passageiros)
+    if (p) p->SetActive(activePassageiros);
+}
+
+void OnibusSyncPassengers::OnSyncOline(bool atv) {
+  SetSyncVar<&OnibusSyncPassengers::activePassageiros>(atv);
+}
+
+}  // namespace estrada

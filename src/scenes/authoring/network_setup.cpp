@@ -1,0 +1,278 @@
+#include "scenes/authoring/network_setup.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "core/chama_cena.h"
+#include "core/offline_runing.h"
+#include "navigation/gps.h"
+#include "navigation/route_drawer.h"
+#include "net/activate_car.h"
+#include "net/activate_local_obj.h"
+#include "net/connect_and_play.h"
+#include "net/disable_all_colliders.h"
+#include "net/instantiate_at_network.h"
+#include "net/onibus_sync_passengers.h"
+#include "net/push_info_database.h"
+#include "net/systems_manager.h"
+#include "net/veiculo_escolhido.h"
+#include "platform/engine/log.h"
+#include "platform/netlayer/network_manager.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/vehicle/chase_camera.h"
+#include "platform/vehicle/keyboard_driver.h"
+#include "platform/vehicle/vehicle_controller.h"
+#include "platform/world/mesh_batcher.h"
+#include "platform/world/mesh_renderer.h"
+#include "scenes/authoring/vehicle_templates.h"
+#include "vehicles/manager_truck.h"
+#include "vehicles/spawn_vehicle.h"
+#include "vehicles/truck_manager.h"
+
+namespace estrada {
+
+namespace {
+
+// The start-point buttons and the number SetSpawn gives each: freight 1-7, bus stations 2-5.
+struct Lugar {
+  Ref<Button> SpawnVehicle::*botao;
+  int indice;  // SetSpawn::Escolheu's number
+};
+using SV = SpawnVehicle;
+const Lugar kLugares[] = {
+    {&SV::BTNCasa, 1},
+    {&SV::BTNSerraDourada, 2},
+    {&SV::BTNValeDasAguas, 3},
+    {&SV::BTNSaoCristovao, 4},
+    {&SV::BTNSantaClara, 5},
+    {&SV::BTNFazenda, 6},
+    {&SV::BTNRefinaria, 7},
+    {&SV::BTNRodoviariaSerraDourada, 2},
+    {&SV::BTNRodoviariaValeDasAguas, 3},
+    {&SV::BTNRodoviariaSaoCristovao, 4},
+    {&SV::BTNRodoviariaSantaClara, 5},
+};
+
+GameObject* Child(Engine& e, GameObject* parent, const std::string& name, bool active = true) {
+  GameObject* go = e.CreateObject(name, &parent->transform());
+  go->SetActive(active);
+  return go;
+}
+
+MeshRenderer* Drawn(Engine& e, GameObject* parent, const std::string& name, Vec3 size, Vec3 at,
+                    Color color) {
+  GameObject* go = Child(e, parent, name);
+  go->tag = parent->tag;
+  go->transform().localPosition = at;
+  auto* mr = go->AddComponent<MeshRenderer>();
+  mr->mesh = Mesh::Box(size);
+  mr->color = color;
+  return mr;
+}
+
+// Every collider object of the vehicle: what the triggers meet.
+std::vector<GameObject*> ColliderObjects(GameObject* vehicle) {
+  std::vector<Collider*> colliders;
+  vehicle->GetComponentsInChildren(colliders, true);
+  std::vector<GameObject*> out;
+  for (Collider* c : colliders) {
+    if (c->isTrigger) continue;
+    GameObject* go = c->gameObject();
+    if (std::find(out.begin(), out.end(), go) == out.end()) out.push_back(go);
+  }
+  return out;
+}
+
+}  // namespace
+
+GameObject* CatalogueVehicleBody(Engine& e, int number) {
+  return BuildCatalogueVehicle(e, number);
+}
+
+int CatalogueVehicleCount() {
+  return static_cast<int>(VehicleCatalogue().size());
+}
+
+GameObject* StandInVehicleBody(Engine& e, int number) {
+  if (number < 0 || number >= kStandInVehicleCount) return nullptr;
+  e.BeginBatch();
+  GameObject* root = e.CreateObject("Veiculo" + std::to_string(number));
+  root->tag = "Player";
+  auto* tm = root->AddComponent<Truck_Manager>();
+  tm->Controlador = tm;
+  const bool bus = number >= 9 && number <= 13;
+  if (bus) {
+    (number == 11 || number == 13 ? tm->OnibusDD
+     : number == 12               ? tm->MicroOnibus
+                                  : tm->Onibus) = true;
+  } else if (number >= 14) {
+    tm->Van = true;
+  } else {
+    (number % 2 ? tm->CaminhaoCarreta : tm->CaminhaoTruck) = true;
+  }
+  tm->RBVeiculo = root->AddComponent<Rigidbody>();
+  tm->RBVeiculo->SetUseGravity(false);  // no ground under a stand-in
+  tm->Veiculo = root->AddComponent<VehicleController>();
+  tm->Skin = Drawn(e, root, "Body", {2.5f, 1.5f, 8}, {0, 1.5f, 0}, {0.8f, 0.1f, 0.1f, 1});
+  GameObject* cab =
+      Drawn(e, root, "Cabine", {2.5f, 1.2f, 2}, {0, 2.6f, 3}, {0.8f, 0.1f, 0.1f, 1})->gameObject();
+  tm->Vidros =
+      Drawn(e, cab, "ParaBrisa", {2.2f, 0.9f, 0.05f}, {0, 0, 1}, {0.55f, 0.7f, 0.8f, 0.6f});
+  tm->Vidros->gameObject()->AddComponent<TextureVideo>();  // rain runs down the windscreen
+  tm->PlayerIcone =
+      Drawn(e, root, "PlayerIcone", {6, 0.1f, 6}, {0, 40, 0}, {0.1f, 0.8f, 0.2f, 1})->gameObject();
+  tm->PlayerIcone->layer = 17;
+  GameObject* embarque = Child(e, root, "PassageirosInstanciar");
+  tm->PassageirosInstanciar = &embarque->transform();
+  root->AddComponent<offlineRuning>()->Onibus = bus;
+  e.EndBatch();
+  return root;
+}
+
+void MakeNetworkVehicle(GameObject* vehicle) {
+  Engine& e = vehicle->engine();
+  e.BeginBatch();
+  if (!vehicle->GetComponent<NetworkIdentity>()) vehicle->AddComponent<NetworkIdentity>();
+  auto* tm = vehicle->GetComponent<Truck_Manager>();
+  auto* controller = vehicle->GetComponent<VehicleController>();
+  auto* hookUp = vehicle->GetComponent<offlineRuning>();
+  if (!hookUp) hookUp = vehicle->AddComponent<offlineRuning>();
+
+  auto* activate = vehicle->AddComponent<ActivateCar>();
+  activate->truck_Manager = tm;
+  activate->rcc_CarController = controller;
+  if (tm) tm->SetEnabled(false);
+  if (controller) controller->SetEnabled(false);
+  hookUp->SetEnabled(false);
+  // The player's own map marker: only the owner shows it.
+  if (tm && tm->PlayerIcone) {
+    tm->PlayerIcone->SetActive(false);
+    activate->allObjs.emplace_back(tm->PlayerIcone);
+  }
+
+  vehicle->AddComponent<NetworkTransform>();
+  auto* ghost = vehicle->AddComponent<DisableAllColliders>();
+  std::vector<GameObject*> colliders = ColliderObjects(vehicle);
+  if (colliders.empty()) colliders.push_back(vehicle);
+  for (GameObject* go : colliders)
+    go->AddComponent<DisableColliderAndTag>()->collidersManager = ghost;
+
+  const bool bus = tm && (tm->Onibus || tm->OnibusDD || tm->MicroOnibus);
+  if (bus) {
+    hookUp->Onibus = true;
+    std::vector<Ref<GameObject>> figures;
+    for (Ref<Transform>* group : {&tm->PassageirosInstanciar, &tm->PassageirosDescendoInstanciar}) {
+      if (!*group) continue;
+      GameObject* go = (*group)->gameObject();
+      if ((*group)->childCount() == 0) {
+        // A group without figures of its own gets three standing passengers.
+        for (int i = 0; i < 3; ++i)
+          Drawn(e, go, "Passageiro" + std::to_string(i), {0.5f, 1.7f, 0.4f},
+                {0.8f * static_cast<float>(i), 0.85f, 0}, {0.3f, 0.3f, 0.7f, 1})
+              ->gameObject()
+              ->SetActive(false);
+      }
+      auto* local = go->GetComponent<activateLocalObj>();
+      if (!local) local = go->AddComponent<activateLocalObj>();
+      if (local->actives.empty())
+        for (Transform* ch : (*group)->children()) local->actives.emplace_back(ch->gameObject());
+      if (group == &tm->PassageirosInstanciar) figures = local->actives;
+    }
+    if (!figures.empty()) vehicle->AddComponent<OnibusSyncPassengers>()->Passageiros = figures;
+  }
+  e.EndBatch();
+}
+
+NetworkSession AddNetworkSession(Engine& e, bool online, VehicleBodyBuilder bodies, int count) {
+  NetworkSession s;
+  if (!bodies) bodies = CatalogueVehicleBody;
+  if (count < 0) count = CatalogueVehicleCount();
+
+  GameObject* go = e.CreateObject("NetworkManager");
+  s.transport = go->AddComponent<NetworkTransport>();
+  s.manager = go->AddComponent<NetworkManager>();
+  s.manager->networkTransport = s.transport;
+  // Offline is a host that admits only its own client, so it opens no UDP port.
+  s.manager->maxConnections = online ? kOnlineConnectionLimit : 1;
+  s.manager->playerTemplate = kPlayerTemplateId;
+  std::vector<int> templates;
+  for (int n = 0; n < count; ++n) {
+    const int id = kVehicleTemplateBase + n;
+    s.manager->RegisterPrefab(id, [bodies, n](Engine& en) -> GameObject* {
+      GameObject* v = bodies(en, n);
+      if (v) MakeNetworkVehicle(v);
+      return v;
+    });
+    templates.push_back(id);
+  }
+  s.manager->RegisterPrefab(kPlayerTemplateId, [templates](Engine& en) {
+    GameObject* p = en.CreateObject("Jogador");
+    p->AddComponent<NetworkIdentity>();
+    p->AddComponent<InstantiateAtNetwork>()->Veiculos = templates;
+    return p;
+  });
+
+  s.portChoice = go->AddComponent<pushInfoDatabase>();
+  s.portChoice->networkManager = s.manager;
+  s.portChoice->networkTransport = s.transport;
+  s.connect = go->AddComponent<ConnectAndPlay>();
+  s.connect->_nm = s.manager;
+  s.connect->IP = kGameServersHost;
+
+  s.setSpawn = e.FindObjectOfType<SetSpawn>(true);
+  if (!s.setSpawn) s.setSpawn = e.CreateObject("SetSpawn")->AddComponent<SetSpawn>();
+  SetSpawn* set = s.setSpawn;
+  if (!online) set->Local = true;
+  Ref<NetworkManager> nm = s.manager;
+  set->startSession = [nm](bool host) {
+    if (!nm || nm->isNetworkActive()) return;
+    if (host) {
+      nm->StartHost();
+    } else {
+      nm->StartClient();
+    }
+  };
+  if (SpawnVehicle* spawn = e.FindObjectOfType<SpawnVehicle>(true)) {
+    if (!set->CodigoSpawn) set->CodigoSpawn = spawn;
+    if (!set->Truck) set->Truck = spawn->CanvasSpawnTruck;
+    if (!set->Onibus) set->Onibus = spawn->CanvasSpawnBus;
+    if (!set->BalsaIda) set->BalsaIda = spawn->BalsaIda;
+    if (!set->BalsaVolta) set->BalsaVolta = spawn->BalsaVolta;
+    // The chooser's own buttons also record the pose and start the session.
+    Ref<SetSpawn> setRef = set;
+    for (const Lugar& l : kLugares) {
+      Button* b = (spawn->*l.botao).get();
+      if (!b) continue;
+      const int indice = l.indice;
+      b->onClick.AddListener([setRef, indice] {
+        if (setRef) setRef->Escolheu(indice);
+      });
+    }
+  }
+  // The systems the woken vehicle is handed to, where the scene left them unset.
+  if (auto* sm = e.FindObjectOfType<SystemsManager>(true)) {
+    if (!sm->truckSystem) sm->truckSystem = e.FindObjectOfType<Manager_Truck>(true);
+    if (!sm->meshBatcher) sm->meshBatcher = e.FindObjectOfType<MeshBatcher>(true);
+    if (!sm->gps) sm->gps = e.FindObjectOfType<GPS>(true);
+    if (!sm->router) sm->router = e.FindObjectOfType<RouteDrawer>(true);
+    if (!sm->rccCamera) sm->rccCamera = e.FindObjectOfType<ChaseCamera>(true);
+    if (!sm->rccsceneManager) sm->rccsceneManager = e.FindObjectOfType<KeyboardDriver>(true);
+  }
+  return s;
+}
+
+void CarryVehicleNumber(ChamaCena& start, int number) {
+  Prefab carried = start.objetoParaInstanciar;
+  start.objetoParaInstanciar = [carried, number](Engine& e) -> GameObject* {
+    GameObject* go = carried ? carried(e) : e.CreateObject("Viagem");
+    if (!go) return nullptr;
+    auto* chosen = go->GetComponent<VeiculoEscolhido>();
+    if (!chosen) chosen = go->AddComponent<VeiculoEscolhido>();
+    chosen->Numero = number;
+    return go;
+  };
+}
+
+}  // namespace estrada

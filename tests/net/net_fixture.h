@@ -1,0 +1,131 @@
+#pragma once
+// Driving-scene peers for the session-object tests: each peer is its own engine with the
+// scene's network session (stand-in vehicles), its system directory, a route requester and the
+// GPS, run frame by frame in turn as separate processes would run.
+#include <httplib.h>
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "core/game_config.h"
+#include "core/game_services.h"
+#include "navigation/exemplo_gps.h"
+#include "navigation/gps.h"
+#include "net/activate_car.h"
+#include "net/connect_and_play.h"
+#include "net/systems_manager.h"
+#include "net/veiculo_escolhido.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/log.h"
+#include "platform/netlayer/network_manager.h"
+#include "platform/store/store.h"
+#include "platform/vehicle/chase_camera.h"
+#include "platform/vehicle/vehicle_controller.h"
+#include "scenes/authoring/network_setup.h"
+#include "vehicles/spawn_vehicle.h"
+#include "vehicles/truck_manager.h"
+
+namespace estrada::nettest {
+
+// A scene system the vehicle's start-up switches on (the window-skin system here).
+class SistemaDouble : public Component {};
+
+struct Peer {
+  std::unique_ptr<Engine> engine = std::make_unique<Engine>();
+  std::unique_ptr<GameServices> services = std::make_unique<GameServices>(*engine);
+  NetworkSession net;
+  SystemsManager* systems = nullptr;
+  ExemploGPS* requester = nullptr;
+  GPS* gps = nullptr;
+  ChaseCamera* camera = nullptr;
+  Component* vidros = nullptr;
+
+  // `numero`: the vehicle chosen in the menu; `start`: the chosen start point (metres).
+  Peer(bool online, int numero, Vec3 start, VehicleBodyBuilder bodies = StandInVehicleBody,
+       int count = kStandInVehicleCount) {
+    engine->SetFixedFrameTime(0.02);
+    services->SetSynchronousWeb(true);
+    engine->BeginBatch();
+    engine->CreateObject("Viagem")->AddComponent<VeiculoEscolhido>()->Numero = numero;
+    GameObject* dir = engine->CreateObject("SystemsManager");
+    systems = dir->AddComponent<SystemsManager>();
+    camera = engine->CreateObject("CameraDaRCC")->AddComponent<ChaseCamera>();
+    camera->SetEnabled(false);
+    vidros = engine->CreateObject("Vidros")->AddComponent<SistemaDouble>();
+    vidros->SetEnabled(false);
+    systems->vidrosSystem = vidros;
+    gps = engine->CreateObject("GerenciaGPS")->AddComponent<GPS>();
+    requester = engine->CreateObject("ExemploGPS")->AddComponent<ExemploGPS>();
+    requester->SetEnabled(false);  // no route requests here, only its vehicle reference
+    net = AddNetworkSession(*engine, online, std::move(bodies), count);
+    net.setSpawn->position = start;
+    net.setSpawn->rotation = Quat::Euler(0, 90, 0);
+    engine->EndBatch();
+    engine->Frame();
+    net.transport->port = 0;  // a host takes any free UDP port
+  }
+  NetworkManager* nm() const { return net.manager; }
+
+  // Every networked vehicle this peer knows.
+  std::vector<ActivateCar*> Vehicles() const {
+    std::vector<ActivateCar*> out;
+    for (ActivateCar* a : engine->FindObjectsOfType<ActivateCar>(true))
+      if (a->netId() != 0 && !a->gameObject()->destroyed()) out.push_back(a);
+    return out;
+  }
+  ActivateCar* VehicleOwnedBy(int connection) const {
+    for (ActivateCar* a : Vehicles())
+      if (a->connectionToClient() == connection) return a;
+    return nullptr;
+  }
+};
+
+inline void RunFrames(const std::vector<Peer*>& peers, int frames) {
+  for (int i = 0; i < frames; ++i)
+    for (Peer* p : peers) p->engine->Frame();
+}
+
+inline bool Logged(const std::string& fragment) {
+  return Logger::Instance().Contains(fragment);
+}
+
+// A presence database on loopback that records the records it is sent.
+struct PresenceServer {
+  httplib::Server server;
+  std::thread thread;
+  int port = 0;
+  std::mutex mutex;
+  std::vector<std::pair<std::string, std::string>> puts;  // path, body
+  PresenceServer() {
+    server.Put(R"(/(\d+)\.json)", [this](const httplib::Request& req, httplib::Response& res) {
+      std::lock_guard lock(mutex);
+      puts.push_back({req.path, req.body});
+      res.set_content(req.body, "application/json");
+    });
+    server.set_keep_alive_max_count(1);
+    port = server.bind_to_any_port("127.0.0.1");
+    thread = std::thread([this] { server.listen_after_bind(); });
+    while (!server.is_running()) std::this_thread::yield();
+  }
+  ~PresenceServer() {
+    server.stop();
+    thread.join();
+  }
+  std::vector<std::pair<std::string, std::string>> Puts() {
+    std::lock_guard lock(mutex);
+    return puts;
+  }
+};
+
+inline void UseDatabase(const std::string& url) {
+  BuildSettings s;
+  s.db_url = url;
+  s.db_token = std::string(40, 'a');
+  SetConfig(s);
+}
+
+}  // namespace estrada::nettest
