@@ -4,8 +4,29 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bin=${ESTRADA_BIN:-build/bin/estrada}
-if [ "$#" -gt 0 ]; then exec "$bin" "$@"; fi
-if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then exec "$bin"; fi
+server=${ESTRADA_SERVER_BIN:-build/bin/estrada-server}
+
+# The twenty game servers of online play, on this machine's UDP ports 7001-7020, unless
+# ESTRADA_NO_LOCAL_SERVERS is set (a remote host serves them). They idle cheaply while empty
+# and stop with the game.
+servers=()
+stop_servers() {
+  [ ${#servers[@]} -eq 0 ] && return
+  kill "${servers[@]}" 2>/dev/null || true
+  wait "${servers[@]}" 2>/dev/null || true
+}
+trap stop_servers EXIT
+if [ -z "${ESTRADA_NO_LOCAL_SERVERS:-}" ] && [ -x "$server" ]; then
+  log_dir=${TMPDIR:-/tmp}/estrada-servers
+  mkdir -p "$log_dir"
+  for n in $(seq 1 20); do
+    "$server" "-port$((7000 + n))" >"$log_dir/server-$n.log" 2>&1 &
+    servers+=("$!")
+  done
+fi
+
+if [ "$#" -gt 0 ]; then "$bin" "$@"; exit $?; fi
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then "$bin"; exit $?; fi
 cat <<'MSG'
 estrada: no display here. To play in a window on a machine without one, run it under Xvfb:
   xvfb-run -a -s "-screen 0 1280x720x24" build/bin/estrada --screenshot menu.png
@@ -14,5 +35,5 @@ or drive it headless through the console:
 Running the headless demonstration now.
 MSG
 demo_dir=$(mktemp -d)
-trap 'rm -rf "$demo_dir"' EXIT
+trap 'rm -rf "$demo_dir"; stop_servers' EXIT
 "$bin" --headless --data-dir "$demo_dir" --locale pt_BR --script tools/demo.script
