@@ -8,6 +8,7 @@
 #include "app/console.h"
 #ifdef ESTRADA_HAS_WINDOW
 #include "platform/render/front_end.h"
+#include "platform/world/graphics_settings.h"
 #endif
 #include "core/game_config.h"
 #include "core/game_services.h"
@@ -89,12 +90,25 @@ bool Parse(int argc, char** argv, Options& o) {
 }
 
 #ifdef ESTRADA_HAS_WINDOW
+// What the settings screen chose, applied to the drawing of the next frame.
+void ApplyGraphics(FrontEnd& fe) {
+  GraphicsSettings& g = Graphics();
+  if (SceneRenderer* r = fe.renderer()) {
+    r->ambient = g.ambientLight;
+    r->fogDensity = g.fog ? g.fogDensity : 0;
+  }
+  // Mirror views asked for on demand: the renderer draws one view, so the requests are
+  // answered (and dropped) here rather than piling up.
+  g.TakeCameraRenders();
+}
+
 // The game in a window, in real time.
 int RunWindow(const Options& opt) {
   Engine engine;
   GameServices services(engine);
   RegisterScenes(engine);
   engine.LoadScene(kMenuScene);
+  Graphics().SetDisplayResolution({opt.width, opt.height});
   FrontEnd fe;
   if (!fe.Open({opt.width, opt.height, opt.fullscreen, opt.screenshot.empty()})) {
     std::fprintf(stderr, "estrada: %s\n%s\n", fe.error().c_str(), FrontEnd::NoDisplayHelp().c_str());
@@ -109,6 +123,7 @@ int RunWindow(const Options& opt) {
     console.SetFrameRunner([&] {
       fe.PumpEvents(engine);
       engine.Frame();
+      ApplyGraphics(fe);
       fe.Render(engine);
     });
     console.SetScreenshotter([&](const std::string& path) { return fe.SaveScreenshot(engine, path); });
@@ -125,6 +140,7 @@ int RunWindow(const Options& opt) {
     while (!Application::quitRequested()) {
       if (!fe.PumpEvents(engine)) break;
       engine.Frame(fe.FrameSeconds());
+      ApplyGraphics(fe);
       fe.Render(engine);
       if (!opt.screenshot.empty() && fe.MaybeScreenshot(opt.screenshot, opt.afterFrames)) break;
     }
