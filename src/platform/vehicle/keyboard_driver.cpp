@@ -15,12 +15,24 @@ void KeyboardDriver::Update() {
   bool hand = in.GetKey("space");
   bool driving = up || down || left || right || hand;
   if (in.GetKeyDown("k")) v->KillOrStartEngine();
-  if (!driving && !wasDriving_) return;
+  bool tilted = v->tiltInput != 0;
+  if (!driving && !wasDriving_ && !tilted) return;
   wasDriving_ = driving;
   v->throttleInput = up ? 1.0f : 0.0f;
   v->brakeInput = down ? 1.0f : 0.0f;
-  v->steerInput = (right ? 1.0f : 0.0f) - (left ? 1.0f : 0.0f);
   v->handbrakeInput = hand ? 1.0f : 0.0f;
+  float want = (right ? 1.0f : 0.0f) - (left ? 1.0f : 0.0f);
+  if (v->settings && v->settings->mobileController == MobileController::Gyro) {
+    // A desktop has no tilt sensor: the steering keys lean the "phone" over a quarter of a
+    // second, and it rights itself when they are let go.
+    float dt = gameObject()->engine().time().deltaTime;
+    float step = 4 * dt;
+    float d = want - v->tiltInput;
+    v->tiltInput += d > step ? step : (d < -step ? -step : d);
+    v->steerInput = 0;
+  } else {
+    v->steerInput = want;
+  }
 }
 
 }  // namespace estrada
