@@ -1,5 +1,6 @@
 #include "core/offline_runing.h"
 
+#include "jobs/freight/entregas_fretes.h"
 #include "navigation/bill_board_icones.h"
 #include "navigation/exemplo_gps.h"
 #include "navigation/gps.h"
@@ -40,6 +41,15 @@ void offlineRuning::Start() {
     if (cockpit->ScriptTrafego && tm) cockpit->ScriptTrafego->SetCamera(tm->gameObject());
   }
   // The freight controller and the skin saver take the vehicle here once they exist.
+  // Freight is for trucks and vans; the boards are set up for this vehicle's kind at once, so an
+  // offline drive that no network session wakes still gets working boards (a later Iniciar
+  // from the session re-binds rather than binding twice).
+  if (!Onibus) {
+    if (EntregasFretes* fretes = e.FindObjectOfType<EntregasFretes>(true)) {
+      fretes->truckmanagerCode = tm;
+      fretes->Iniciar();
+    }
+  }
   if (GPS* gps = e.FindObjectOfType<GPS>(true)) {
     gps->truckmanagerCode = tm;
     if (tm) gps->playerReal = &tm->transform();

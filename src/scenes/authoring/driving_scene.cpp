@@ -11,6 +11,7 @@
 #include "platform/world/mesh_renderer.h"
 #include "navigation/graph_io.h"
 #include "scenes/authoring/cockpit_hud.h"
+#include "scenes/authoring/freight_scene.h"
 #include "scenes/authoring/gps_scene.h"
 #include "scenes/authoring/network_setup.h"
 #include "scenes/authoring/scenes.h"
@@ -123,6 +124,9 @@ void BuildDrivingScene(Engine& e, bool online) {
   // The GPS over the shipped road graph.
   GraphLoad graph = LoadGraphFile(DataRoot() / "map" / "road_graph.json");
   cockpit->ScriptGPS = BuildGpsSystem(e, &gps->transform(), graph.points);
+
+  // Freight jobs: depots, boards, delivery points, trailers, under the freight group.
+  if (map) BuildFreightSystem(e, &frete->transform(), *map, cockpit);
 
   auto* d = canvas->AddComponent<Desativadores>();
   d->SistemaTrafego = trafego;

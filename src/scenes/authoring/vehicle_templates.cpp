@@ -317,19 +317,32 @@ GameObject* BuildCatalogueVehicle(Engine& e, int number) {
     };
     tm->CarretaCacamba = Empty(e, r, "CarretaCacamba", {}, false);
     // Each trailer is a body of its own on its own wheels, hinged at the fifth wheel, waiting
-    // hidden under the tractor until a job shows it.
+    // hidden under the tractor until a job shows it. The tipper (CarretaCacamba) has two bodies;
+    // the second hangs on a fifth wheel at the back of the first.
+    GameObject* previous = nullptr;
+    VehicleTemplate previousTemplate;
     for (const Trailer& tr : trailers) {
+      bool tipper = std::string(tr.name).rfind("CargaCacamba", 0) == 0;
       VehicleTemplate trt = SemiTrailerTemplate();
       trt.name = tr.name;
       GameObject* go = BuildVehicle(e, trt, {}, Quat::identity());
-      go->transform().SetParent(std::string(tr.name).rfind("CargaCacamba", 0) == 0
-                                    ? &tm->CarretaCacamba->transform()
-                                    : r,
-                                false);
+      go->transform().SetParent(tipper ? &tm->CarretaCacamba->transform() : r, false);
       if (auto* mr = go->transform().Find("Body")->gameObject()->GetComponent<MeshRenderer>())
         mr->color = tr.color;
-      CoupleTrailer(root, pt, go, trt);
-      go->SetActive(false);
+      bool second = tipper && std::string(tr.name) == "CargaCacamba2";
+      if (second && previous) {
+        CoupleTrailer(previous, previousTemplate, go, trt);
+      } else {
+        CoupleTrailer(root, pt, go, trt);
+      }
+      // The tipper's first body shows with CarretaCacamba; its second is a spare body of the
+      // same trailer that stays down unless something shows it.
+      if (!tipper || second) go->SetActive(false);
+      if (tipper && !second) {
+        previous = go;
+        previousTemplate = trt;
+        previousTemplate.fifthWheel = {0, 1.3f, -11.5f};
+      }
       tm->*tr.obj = go;
       tm->*tr.rb = go->GetComponent<Rigidbody>();
     }

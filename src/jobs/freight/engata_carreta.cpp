@@ -1,0 +1,92 @@
+#include "jobs/freight/engata_carreta.h"
+
+#include "platform/engine/engine.h"
+#include "platform/physics/collider.h"
+#include "vehicles/manager_truck.h"
+
+namespace estrada {
+
+namespace {
+
+using MT = Manager_Truck;
+using TM = Truck_Manager;
+// In the order of Carreta.
+constexpr Ref<Button> MT::*kBotoes[kCarretas] = {
+    &MT::EngataPrancha, &MT::EngataContainer, &MT::EngataCegonha,     &MT::EngataPallets,
+    &MT::EngataCacamba, &MT::EngataVerdura,   &MT::EngataCombustivel, &MT::EngataSilo};
+constexpr Ref<GameObject> TM::*kCarretasDoVeiculo[kCarretas] = {
+    &TM::CargaPrancha,   &TM::CargaContainer, &TM::CargaCegonha,     &TM::CargaPallets,
+    &TM::CarretaCacamba, &TM::CargaVerduras,  &TM::CargaCombustivel, &TM::CargaSilo};
+
+void Mostra(GameObject* go, bool on) {
+  if (go) go->SetActive(on);
+}
+
+}  // namespace
+
+EngataCarreta* AddEngataCarreta(GameObject* go, Carreta carreta) {
+  switch (carreta) {
+    case Carreta::Prancha:
+      return go->AddComponent<EngataPrancha>();
+    case Carreta::Container:
+      return go->AddComponent<EngataContainer>();
+    case Carreta::Cegonha:
+      return go->AddComponent<EngataCegonha>();
+    case Carreta::Pallets:
+      return go->AddComponent<EngataPallets>();
+    case Carreta::Cacamba:
+      return go->AddComponent<EngataCacamba>();
+    case Carreta::Verdura:
+      return go->AddComponent<EngataVerduras>();
+    case Carreta::Combustivel:
+      return go->AddComponent<EngataCombustivel>();
+    case Carreta::Silo:
+      return go->AddComponent<EngataSilo>();
+  }
+  return nullptr;
+}
+
+Button* EngataCarreta::BotaoCockpit() const {
+  Manager_Truck* m = Manager_Truck::instanciamanager.get();
+  return m ? (m->*kBotoes[static_cast<int>(carreta_)]).get() : nullptr;
+}
+
+GameObject* EngataCarreta::CarretaDoVeiculo() const {
+  Truck_Manager* tm = truckmanagerCode.get();
+  return tm ? (tm->*kCarretasDoVeiculo[static_cast<int>(carreta_)]).get() : nullptr;
+}
+
+void EngataCarreta::Start() {
+  // Every copy binds its own handler: after several jobs of one kind the button hitches each of
+  // them, which changes nothing on the copies already hitched.
+  if (Button* b = BotaoCockpit()) {
+    ligado_ = b;
+    ligacao_ = b->onClick.AddListener([this] { AtivaContainer(); });
+  }
+  truckmanagerCode = RegistroDoJogador(gameObject()->engine());
+}
+
+void EngataCarreta::OnDestroy() {
+  if (ligado_) ligado_->onClick.RemoveListener(ligacao_);
+}
+
+void EngataCarreta::OnTriggerEnter(Collider* other) {
+  if (other->CompareTag("Player")) ToDentro = true;
+}
+
+void EngataCarreta::OnTriggerExit(Collider* other) {
+  if (other->CompareTag("Player")) ToDentro = false;
+}
+
+void EngataCarreta::Update() {
+  if (Button* b = BotaoCockpit()) Mostra(b->gameObject(), ToDentro);
+}
+
+void EngataCarreta::AtivaContainer() {
+  Mostra(CarretaDoVeiculo(), true);
+  Mostra(Carreta.get(), false);
+  if (Button* b = BotaoCockpit()) Mostra(b->gameObject(), false);
+  ToDentro = false;
+}
+
+}  // namespace estrada

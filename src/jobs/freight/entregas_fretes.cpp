@@ -1,0 +1,397 @@
+#include "jobs/freight/entregas_fretes.h"
+
+#include "navigation/exemplo_gps.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/log.h"
+#include "vehicles/manager_truck.h"
+
+namespace estrada {
+
+Ref<EntregasFretes> EntregasFretes::instanciafretes;
+
+namespace {
+
+using EF = EntregasFretes;
+
+constexpr Ref<GameObject> EF::*kInicios[kOrigens] = {
+    &EF::InicioConcessionaria, &EF::InicioEmpresa1, &EF::InicioEmpresa2,
+    &EF::InicioEmpresa3,       &EF::InicioPorto,    &EF::InicioPatio,
+    &EF::InicioRefinaria,      &EF::InicioCeasa,    &EF::InicioFazenda};
+constexpr Ref<GameObject> EF::*kQuadros[kOrigens] = {
+    &EF::FretesConcessionaria, &EF::FretesEmpresa1, &EF::FretesEmpresa2,
+    &EF::FretesEmpresa3,       &EF::FretesPorto,    &EF::FretesPatio,
+    &EF::FretesRefinaria,      &EF::FretesCeasa,    &EF::FretesFazenda};
+constexpr Vec3 EF::*kPos[kOrigens] = {&EF::PosConcessionaria, &EF::PosEmpresa1, &EF::PosEmpresa2,
+                                      &EF::PosEmpresa3,       &EF::PosPorto,    &EF::PosPatio,
+                                      &EF::PosRefinaria,      &EF::PosCeasa,    &EF::PosFazenda};
+constexpr Quat EF::*kRot[kOrigens] = {&EF::RotConcessionaria, &EF::RotEmpresa1, &EF::RotEmpresa2,
+                                      &EF::RotEmpresa3,       &EF::RotPorto,    &EF::RotPatio,
+                                      &EF::RotRefinaria,      &EF::RotCeasa,    &EF::RotFazenda};
+constexpr Ref<GameObject> EF::*kPontos[kDestinos] = {
+    &EF::TerminaGaragem,  &EF::TerminaOficina, &EF::TerminaEmpresa2,       &EF::TerminaMercadinho,
+    &EF::TerminaHospital, &EF::TerminaPorto,   &EF::TerminaConcessionaria, &EF::TerminaFazenda,
+    &EF::TerminaCeasa,    &EF::TerminaObra,    &EF::TerminaPosto,          &EF::TerminaMercado};
+constexpr EF::Rota EF::*kRotas[kDestinos] = {
+    &EF::GPSGaragem,  &EF::GPSOficina, &EF::GPSEmpresa2,       &EF::GPSMercadinho,
+    &EF::GPSHospital, &EF::GPSPorto,   &EF::GPSConcessionaria, &EF::GPSFazenda,
+    &EF::GPSCeasa,    &EF::GPSObra,    &EF::GPSPosto,          &EF::GPSMercado};
+constexpr EF::Modelo EF::*kModelos[kCarretas] = {&EF::Prancha,     &EF::Container, &EF::Cegonha,
+                                                 &EF::Pallets,     &EF::Cacamba,   &EF::Verdura,
+                                                 &EF::Combustivel, &EF::Silo};
+constexpr std::string EF::*kSpritesCarreta[kCarretas] = {
+    &EF::CargaPrancha, &EF::CargaContainer, &EF::CargaCegonha,     &EF::CargaPallets,
+    &EF::CargaCacamba, &EF::CargaVerduras,  &EF::CargaCombustivel, &EF::CargaSilo};
+// The earth tipper shows the second tipper picture.
+constexpr std::string EF::*kSpritesCorpo[kCorpos] = {
+    &EF::PranchaCarro,   &EF::PranchaTrator,     &EF::CargaBau,
+    &EF::CargaVerduras2, &EF::CargaGranel,       &EF::CargaObras,
+    &EF::CargaConcreto,  &EF::CargaCombustivel2, &EF::CargaCacamba2};
+constexpr Ref<GameObject> Truck_Manager::*kCorposVeiculo[kCorpos] = {
+    &Truck_Manager::PranchaCarro,     &Truck_Manager::PranchaTrator,
+    &Truck_Manager::CargaBau,         &Truck_Manager::CargaVerduras2,
+    &Truck_Manager::CargaGranel,      &Truck_Manager::CargaObras,
+    &Truck_Manager::CargaConcreto,    &Truck_Manager::CargaCombustivel2,
+    &Truck_Manager::CargaCacambaTerra};
+constexpr EF::Btn EF::*kBotoes[kFretes] = {&EF::ConcessionariaParaGaragemMunicipal,
+                                           &EF::ConcessionariaParaOficina,
+                                           &EF::ConcessionariaParaEmpresa2,
+                                           &EF::Empresa1ParaMercadinho,
+                                           &EF::Empresa1ParaHospital,
+                                           &EF::Empresa1ParaPorto,
+                                           &EF::PortoParaConcessionaria,
+                                           &EF::PortoParaFazenda,
+                                           &EF::PortoParaCeasa,
+                                           &EF::PortoParaEmpresa2,
+                                           &EF::PatioParaObra,
+                                           &EF::PatioParaOficina,
+                                           &EF::RefinariaParaGaragemMunicipal,
+                                           &EF::RefinariaParaPostoDG,
+                                           &EF::RefinariaParaFazenda,
+                                           &EF::Empresa2ParaPorto,
+                                           &EF::Empresa2ParaObra,
+                                           &EF::Empresa2ParaHospital,
+                                           &EF::FazendaParaCeasa,
+                                           &EF::FazendaParaHospital,
+                                           &EF::FazendaParaOficina,
+                                           &EF::CeasaParaMercadão,
+                                           &EF::CeasaParaFazenda,
+                                           &EF::CeasaParaMercadinho,
+                                           &EF::Empresa3ParaConcessionaria,
+                                           &EF::Empresa3ParaObra,
+                                           &EF::Empresa3ParaMercadinho};
+constexpr EF::Img EF::*kMiniaturas[kFretes] = {
+    &EF::ConcessionariaFrete1, &EF::ConcessionariaFrete2, &EF::ConcessionariaFrete3,
+    &EF::Empresa1Frete1,       &EF::Empresa1Frete2,       &EF::Empresa1Frete3,
+    &EF::PortoFrete1,          &EF::PortoFrete2,          &EF::PortoFrete3,
+    &EF::PortoFrete4,          &EF::PatioFrete1,          &EF::PatioFrete2,
+    &EF::RefinariaFrete1,      &EF::RefinariaFrete2,      &EF::RefinariaFrete3,
+    &EF::Empresa2Frete1,       &EF::Empresa2Frete2,       &EF::Empresa2Frete3,
+    &EF::FazendaFrete1,        &EF::FazendaFrete2,        &EF::FazendaFrete3,
+    &EF::CeasaFrete1,          &EF::CeasaFrete2,          &EF::CeasaFrete3,
+    &EF::Empresa3Frete1,       &EF::Empresa3Frete2,       &EF::Empresa3Frete3};
+
+void Mostra(const Ref<GameObject>& go, bool on) {
+  if (go) go->SetActive(on);
+}
+
+Transform* CorpoDoVeiculo(Truck_Manager& tm) {
+  return tm.Veiculo ? &tm.Veiculo->transform() : &tm.transform();
+}
+
+}  // namespace
+
+void TrocarChassi(Truck_Manager& tm, bool curto) {
+  Mostra(tm.ChassisReduzido, curto);
+  Mostra(tm.ChassisNormal, !curto);
+  auto roda = [](const Ref<WheelCollider>& w, Vec3 at) {
+    if (w) w->transform().localPosition = at;
+  };
+  roda(tm.WheelRL, curto ? tm.PosRL : tm.PosOriginalRL);
+  roda(tm.WheelRL2, curto ? tm.PosRL2 : tm.PosOriginalRL2);
+  roda(tm.WheelRR, curto ? tm.PosRR : tm.PosOriginalRR);
+  roda(tm.WheelRR2, curto ? tm.PosRR2 : tm.PosOriginalRR2);
+  if (tm.MeshLameiro) tm.MeshLameiro->SetEnabled(!curto);
+  auto move = [](const Ref<GameObject>& go, Vec3 at) {
+    if (go) go->transform().localPosition = at;
+  };
+  move(tm.Foguinho, curto ? tm.PosFoguinho : tm.PosOriginalFoguinho);
+  move(tm.Agua1, curto ? tm.PosAgua1 : tm.PosOriginalAgua1);
+  move(tm.Agua2, curto ? tm.PosAgua2 : tm.PosOriginalAgua2);
+  move(tm.Agua3, curto ? tm.PosAgua3 : tm.PosOriginalAgua3);
+  move(tm.Agua4, curto ? tm.PosAgua4 : tm.PosOriginalAgua4);
+}
+
+void EntregasFretes::Awake() {
+  instanciafretes = this;
+}
+
+void EntregasFretes::OnDestroy() {
+  for (auto& [botao, id] : ligacoes_)
+    if (botao) botao->onClick.RemoveListener(id);
+  ligacoes_.clear();
+}
+
+Ref<GameObject>& EntregasFretes::Inicio(Origem o) {
+  return this->*kInicios[static_cast<int>(o)];
+}
+Ref<GameObject>& EntregasFretes::Fretes(Origem o) {
+  return this->*kQuadros[static_cast<int>(o)];
+}
+Vec3& EntregasFretes::Pos(Origem o) {
+  return this->*kPos[static_cast<int>(o)];
+}
+Quat& EntregasFretes::Rot(Origem o) {
+  return this->*kRot[static_cast<int>(o)];
+}
+Ref<GameObject>& EntregasFretes::Ponto(Destino d) {
+  return this->*kPontos[static_cast<int>(d)];
+}
+EntregasFretes::Rota& EntregasFretes::RotaGPS(Destino d) {
+  return this->*kRotas[static_cast<int>(d)];
+}
+EntregasFretes::Modelo& EntregasFretes::ModeloCarreta(Carreta c) {
+  return this->*kModelos[static_cast<int>(c)];
+}
+EntregasFretes::Btn& EntregasFretes::Botao(int linha) {
+  return this->*kBotoes[linha];
+}
+EntregasFretes::Img& EntregasFretes::Miniatura(int linha) {
+  return this->*kMiniaturas[linha];
+}
+const std::string& EntregasFretes::SpriteCarreta(Carreta c) const {
+  return this->*kSpritesCarreta[static_cast<int>(c)];
+}
+const std::string& EntregasFretes::SpriteCorpo(Corpo c) const {
+  return this->*kSpritesCorpo[static_cast<int>(c)];
+}
+
+void EntregasFretes::Iniciar() {
+  const Truck_Manager* tipo = Tipo(truckmanagerCode.get());
+  const auto& tabela = TabelaFretes();
+  for (int i = 0; i < kFretes; ++i) {
+    Image* img = Miniatura(i).get();
+    if (!img || !tipo) continue;
+    if (tipo->CaminhaoCarreta) img->sprite = SpriteCarreta(tabela[i].carreta);
+    if (tipo->CaminhaoTruck) img->sprite = SpriteCorpo(tabela[i].corpo);
+    if (tipo->Van) img->sprite = Transparente;
+  }
+  if (Manager_Truck* m = Manager_Truck::instanciamanager.get())
+    for (size_t i = 0; i < 12 && i < m->cronometroText.size(); ++i)
+      if (m->cronometroText[i]) m->cronometroText[i]->text = kCronometroInicial;
+  // A second run (the network session hands the vehicle over after the hook-up did) replaces
+  // the earlier bindings: a press must accept its job once.
+  for (auto& [botao, id] : ligacoes_)
+    if (botao) botao->onClick.RemoveListener(id);
+  ligacoes_.clear();
+  for (int i = 0; i < kFretes; ++i) {
+    Button* b = Botao(i).get();
+    if (!b) {
+      Log::Warning(std::string("freight board has no button ") + tabela[i].botao);
+      continue;
+    }
+    int id = b->onClick.AddListener([this, i] { Aceitar(i); });
+    ligacoes_.emplace_back(b, id);
+  }
+}
+
+void EntregasFretes::AceitouFreteConcessionariaGaragemMunicipal() {
+  Aceitar(0);
+}
+void EntregasFretes::AceitouFreteConcessionariaOficina() {
+  Aceitar(1);
+}
+void EntregasFretes::AceitouFreteConcessionariaEmpresa2() {
+  Aceitar(2);
+}
+void EntregasFretes::AceitouFreteEmpresa1Mercadinho() {
+  Aceitar(3);
+}
+void EntregasFretes::AceitouFreteEmpresa1Hospital() {
+  Aceitar(4);
+}
+void EntregasFretes::AceitouFreteEmpresa1Porto() {
+  Aceitar(5);
+}
+void EntregasFretes::AceitouFretePortoConcessionaria() {
+  Aceitar(6);
+}
+void EntregasFretes::AceitouFretePortoFazenda() {
+  Aceitar(7);
+}
+void EntregasFretes::AceitouFretePortoCeasa() {
+  Aceitar(8);
+}
+void EntregasFretes::AceitouFretePortoEmpresa2() {
+  Aceitar(9);
+}
+void EntregasFretes::AceitouFretePatioObra() {
+  Aceitar(10);
+}
+void EntregasFretes::AceitouFretePatioOficina() {
+  Aceitar(11);
+}
+void EntregasFretes::AceitouFreteRefinariaGaragemMunicipal() {
+  Aceitar(12);
+}
+void EntregasFretes::AceitouFreteRefinariaPostoDG() {
+  Aceitar(13);
+}
+void EntregasFretes::AceitouFreteRefinariaFazenda() {
+  Aceitar(14);
+}
+void EntregasFretes::AceitouFreteEmpresa2Porto() {
+  Aceitar(15);
+}
+void EntregasFretes::AceitouFreteEmpresa2Obra() {
+  Aceitar(16);
+}
+void EntregasFretes::AceitouFreteEmpresa2Hospital() {
+  Aceitar(17);
+}
+void EntregasFretes::AceitouFreteFazendaCeasa() {
+  Aceitar(18);
+}
+void EntregasFretes::AceitouFreteFazendaHospital() {
+  Aceitar(19);
+}
+void EntregasFretes::AceitouFreteFazendaOficina() {
+  Aceitar(20);
+}
+void EntregasFretes::AceitouFreteCeasaMercadao() {
+  Aceitar(21);
+}
+void EntregasFretes::AceitouFreteCeasaFazenda() {
+  Aceitar(22);
+}
+void EntregasFretes::AceitouFreteCeasaMercadinho() {
+  Aceitar(23);
+}
+void EntregasFretes::AceitouFreteEmpresa3Concessionaria() {
+  Aceitar(24);
+}
+void EntregasFretes::AceitouFreteEmpresa3Obra() {
+  Aceitar(25);
+}
+void EntregasFretes::AceitouFreteEmpresa3Mercadinho() {
+  Aceitar(26);
+}
+
+void EntregasFretes::Aceitar(int linha) {
+  if (linha < 0 || linha >= kFretes) {
+    Log::Error("freight job " + std::to_string(linha) + " is not on the job table");
+    return;
+  }
+  const LinhaFrete& f = TabelaFretes()[static_cast<size_t>(linha)];
+  Manager_Truck* m = Manager_Truck::instanciamanager.get();
+  StartCoroutine("DesativaGeral", DesativaGeral());
+  if (m) Mostra(m->RCCCanvas, true);
+  Mostra(Fretes(f.origem), false);
+  Mostra(Ponto(f.destino), true);
+  if (ExemploGPS* rota = RotaGPS(f.destino).get()) {
+    rota->SetEnabled(true);
+    rota->LoadGPS();
+  }
+  IniciarCronometro();
+
+  Truck_Manager* tm = truckmanagerCode.get();
+  const Truck_Manager* tipo = Tipo(tm);
+  if (!tipo) return;  // no vehicle: the destination, route, timer and locks only
+  Vec3 pos = Pos(f.origem);
+  Quat rot = Rot(f.origem);
+  if (tipo->CaminhaoCarreta) {
+    const Modelo& modelo = ModeloCarreta(f.carreta);
+    if (modelo) {
+      Vec3 onde = f.vagaFixa ? Vec3{kVagaFixaCeasa[0], kVagaFixaCeasa[1], kVagaFixaCeasa[2]} : pos;
+      if (GameObject* copia = Instantiate(modelo, onde, rot)) {
+        copia->SetActive(true);
+        copias_.emplace_back(copia);
+      }
+    } else {
+      Log::Warning(std::string("no trailer template for the job ") + f.operacao);
+    }
+    StartCoroutine("AvisoGPS", AvisoGPS());
+  }
+  if (tipo->CaminhaoTruck && tm) {
+    Transform* t = CorpoDoVeiculo(*tm);
+    t->SetPosition(pos);
+    t->SetRotation(rot);
+    Mostra(tm->*kCorposVeiculo[static_cast<int>(f.corpo)], true);
+    if (f.chassiCurto) TrocarChassi(*tm, true);
+  }
+  if (tipo->Van && tm) {
+    Transform* t = CorpoDoVeiculo(*tm);
+    t->SetPosition(pos);
+    t->SetRotation(rot);
+  }
+}
+
+void EntregasFretes::IniciarCronometro() {
+  estaRodando = true;
+}
+void EntregasFretes::PararCronometro() {
+  estaRodando = false;
+}
+void EntregasFretes::ResetarCronometro() {
+  estaRodando = false;
+  tempoPassadoEmSegundos = 0;
+  AtualizarTextos();
+}
+
+void EntregasFretes::AtualizarTextos() {
+  Manager_Truck* m = Manager_Truck::instanciamanager.get();
+  if (!m) return;
+  std::string texto = FormatarCronometro(tempoPassadoEmSegundos);
+  for (size_t i = 0; i < 12 && i < m->cronometroText.size(); ++i)
+    if (m->cronometroText[i]) m->cronometroText[i]->text = texto;
+}
+
+void EntregasFretes::Update() {
+  if (!estaRodando) return;
+  // Game time: a paused game (time scale 0) does not count.
+  tempoPassadoEmSegundos += gameObject()->engine().time().deltaTime;
+  AtualizarTextos();
+}
+
+void EntregasFretes::Trava(bool carregado) {
+  if (Truck_Manager* tm = truckmanagerCode.get()) {
+    const Truck_Manager* tipo = Tipo(tm);
+    if (VehicleController* v = tm->Veiculo.get()) {
+      if (tipo->CaminhaoCarreta)
+        v->maxEngineTorque = carregado ? tm->TorqueComCarga : tm->TorqueSemCarga;
+      if (tipo->Van) v->maxEngineTorque = carregado ? tm->TorqueVanReduzido : tm->TorqueVanNormal;
+      if (tipo->CaminhaoTruck)
+        v->maxEngineTorque = carregado ? tm->TorqueTruckReduzido : tm->TorqueTruckNormal;
+    }
+  }
+  if (Manager_Truck* m = Manager_Truck::instanciamanager.get()) {
+    Mostra(m->IconeOficina, !carregado);
+    Mostra(m->IconePinturas, !carregado);
+    Mostra(m->IconeOficinaDesativadoFrete, carregado);
+    Mostra(m->IconePinturasDesativadoFrete, carregado);
+    Mostra(m->CaminhosAuxiliaresGPS, !carregado);
+  }
+  for (int o = 0; o < kOrigens; ++o) Mostra(Inicio(static_cast<Origem>(o)), !carregado);
+}
+
+Sequence EntregasFretes::DesativaGeral() {
+  Mostra(Empty, true);
+  co_await Wait(0.1);
+  Trava(true);
+}
+
+Sequence EntregasFretes::AtivaGeral() {
+  Mostra(Empty, true);
+  co_await Wait(0.1);
+  Trava(false);
+}
+
+Sequence EntregasFretes::AvisoGPS() {
+  Manager_Truck* m = Manager_Truck::instanciamanager.get();
+  if (m) Mostra(m->AvisoCaminhoFrete, true);
+  co_await Wait(3);
+  // The cockpit may have gone with its scene while we waited.
+  if (Manager_Truck* agora = Manager_Truck::instanciamanager.get())
+    Mostra(agora->AvisoCaminhoFrete, false);
+}
+
+}  // namespace estrada

@@ -1,0 +1,117 @@
+#pragma once
+// The freight jobs as data: the nine depots that offer them, the twelve points that take them
+// with their pay, the cargo each vehicle kind carries, and the 27 fixed jobs. Everything the
+// board, the acceptance and the delivery do is read from these tables.
+#include <array>
+#include <string>
+
+namespace estrada {
+
+class Collider;
+class Engine;
+class Truck_Manager;
+
+// Depots, in the order of their fields on the freight controller.
+enum class Origem {
+  Concessionaria,
+  Empresa1,
+  Empresa2,
+  Empresa3,
+  Porto,
+  Patio,
+  Refinaria,
+  Ceasa,
+  Fazenda
+};
+inline constexpr int kOrigens = 9;
+
+// Delivery points.
+enum class Destino {
+  Garagem,
+  Oficina,
+  Empresa2,
+  Mercadinho,
+  Hospital,
+  Porto,
+  Concessionaria,
+  Fazenda,
+  Ceasa,
+  Obra,
+  Posto,
+  Mercado
+};
+inline constexpr int kDestinos = 12;
+
+// Semi-trailer templates a tractor unit's job leaves at the depot.
+enum class Carreta { Prancha, Container, Cegonha, Pallets, Cacamba, Verdura, Combustivel, Silo };
+inline constexpr int kCarretas = 8;
+
+// Cargo bodies of a rigid truck.
+enum class Corpo {
+  PranchaCarro,
+  PranchaTrator,
+  CargaBau,
+  CargaVerduras2,
+  CargaGranel,
+  CargaObras,
+  CargaConcreto,
+  CargaCombustivel2,
+  CargaCacambaTerra
+};
+inline constexpr int kCorpos = 9;
+
+struct InfoOrigem {
+  const char* nome;  // the place's suffix: "Porto" names InicioPorto, FretesPorto, EnterPorto ...
+  // Every body that carries the invisibility component turns it on here, not only the player's.
+  bool invisibilidadeParaTodos;
+};
+
+struct InfoDestino {
+  const char* ponto;       // the point object, e.g. "TerminaGaragem"
+  const char* rota;        // its route target, e.g. "GPSGaragem"
+  const char* componente;  // the delivery component, e.g. "TerminaGaragemMunicipal"
+  const char* painel;      // cockpit suffix of its panel and buttons, e.g. "Garagem"
+  const char* nome;        // shown on the boards
+  float pagamento;         // reais, normal delivery; a doubled one pays twice this
+};
+
+struct LinhaFrete {
+  const char* botao;      // the board button, e.g. "PortoParaFazenda"
+  const char* operacao;   // the acceptance operation, e.g. "AceitouFretePortoFazenda"
+  const char* miniatura;  // the board image slot, e.g. "PortoFrete2"
+  Origem origem;
+  Destino destino;
+  Carreta carreta;
+  Corpo corpo;
+  bool chassiCurto;  // a rigid truck swaps to the short chassis for this job
+  bool vagaFixa;     // the trailer stands at the market's fixed spot, not at its loading spot
+};
+
+inline constexpr int kFretes = 27;
+
+const InfoOrigem& Info(Origem o);
+const InfoDestino& Info(Destino d);
+const std::array<LinhaFrete, kFretes>& TabelaFretes();
+
+// Where row 23's tipper is left: beside the produce market's gate, metres, world.
+inline constexpr float kVagaFixaCeasa[3] = {-283.9f, 1.77f, -1093.93f};
+
+// The job timer's text: whole minutes and whole seconds, two digits at least, "MIN" after:
+// 125.7 s read "02:05MIN". Before any job the texts read kCronometroInicial.
+std::string FormatarCronometro(float segundos);
+inline constexpr const char* kCronometroInicial = "0.00 MIN";
+
+// An amount as the boards and notices show it after "R$": 2600 reads "2.600".
+std::string FormatarValor(float reais);
+
+// The kind flags of a registry live on its Controlador (the registry itself when unset).
+const Truck_Manager* Tipo(const Truck_Manager* tm);
+
+// The local player's vehicle registry: the one under the system directory's player, else the
+// registry created last.
+Truck_Manager* RegistroDoJogador(Engine& e);
+
+// The vehicle's invisibility, when the collider's object carries it.
+void Invisibilidade(Collider* outro, bool ligada);
+
+}  // namespace estrada

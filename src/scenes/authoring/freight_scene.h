@@ -1,0 +1,22 @@
+#pragma once
+// The driving scene's freight jobs: the controller, the nine depots with their job boards, the
+// twelve delivery points with their route targets, the trailer templates with their pick-up
+// points, and the reposition markers, at the map's places.
+#include "platform/engine/engine.h"
+#include "scenes/region_map.h"
+
+namespace estrada {
+
+class EntregasFretes;
+class Manager_Truck;
+
+// Builds the freight system under `sistemaFrete` (the scene's freight group, switched off for a
+// bus). The depots and delivery points take the world's trigger objects of the same names
+// (Mundo/Instalacoes/InicioPorto ...), moved under the group; a place whose trigger the world
+// lacks gets one here. The boards go on the cockpit's canvas; the cockpit's depot prompts get
+// their "see jobs" button inside them; the map screen gets the reposition buttons. Returns the
+// controller, or null without a cockpit.
+EntregasFretes* BuildFreightSystem(Engine& e, Transform* sistemaFrete, const RegionMap& map,
+                                   Manager_Truck* cockpit);
+
+}  // namespace estrada
