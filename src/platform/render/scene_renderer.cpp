@@ -317,9 +317,14 @@ void SceneRenderer::Draw(const Engine& engine, int width, int height) {
       glUniformMatrix4fv(u_mvp_, 1, GL_FALSE, it.mvp.m);
       glUniformMatrix4fv(u_model_, 1, GL_FALSE, it.model.m);
       glUniformMatrix3fv(u_normal_, 1, GL_FALSE, it.normal);
+      // A lamp's glass glows with its light and is dark, lit like any surface, when it is off.
+      bool glowing = r->emissive;
+      if (glowing)
+        if (const auto* lamp = r->gameObject()->GetComponent<Light>())
+          glowing = lamp->enabled() && lamp->intensity > 0.05f;
       glUniform4f(u_color_, r->color.r, r->color.g, r->color.b, r->color.a);
       glUniform1i(u_textured_, tex != 0);
-      glUniform1i(u_emissive_, r->emissive);
+      glUniform1i(u_emissive_, glowing);
       glBindTexture(GL_TEXTURE_2D, tex);
       glBindVertexArray(it.vao);
       glDrawElements(GL_TRIANGLES, it.count, GL_UNSIGNED_INT, nullptr);
