@@ -1,20 +1,32 @@
 #include "app/console.h"
 
+#include <cxxabi.h>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <istream>
+#include <memory>
 #include <ostream>
+#include <set>
 #include <sstream>
 
 #include "core/data_game.h"
+#include "net/activate_local_obj.h"
+#include "net/disable_all_colliders.h"
+#include "net/instantiate_at_network.h"
+#include "net/onibus_sync_passengers.h"
 #include "platform/engine/application.h"
 #include "platform/engine/log.h"
+#include "platform/netlayer/network_manager.h"
 #include "platform/store/store.h"
 #include "platform/ui/widgets.h"
+#include "navigation/gps.h"
 #include "platform/vehicle/vehicle_controller.h"
 #include "platform/web/reachability.h"
+#include "platform/world/mesh_renderer.h"
 
 namespace estrada {
 
@@ -62,6 +74,32 @@ std::string Rest(const std::string& line, int skip) {
   return line.substr(std::min(i, line.size()));
 }
 
+// A component's class name without its namespace ("VehicleController").
+std::string TypeName(const Component& c) {
+  const char* mangled = typeid(c).name();
+  int status = 0;
+  std::unique_ptr<char, void (*)(void*)> d(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
+                                           std::free);
+  std::string name = status == 0 && d ? d.get() : mangled;
+  if (size_t colon = name.rfind("::"); colon != std::string::npos) name = name.substr(colon + 2);
+  return name;
+}
+
+bool ParseBool(const std::string& s, bool& v) {
+  if (s != "true" && s != "false") return false;
+  v = s == "true";
+  return true;
+}
+
+// Another player's copy of a network object: this peer knows it but does not own it.
+bool SomeoneElses(const GameObject* go) {
+  for (const Transform* t = &go->transform(); t; t = t->parent()) {
+    if (auto* id = t->gameObject()->GetComponent<NetworkIdentity>())
+      return id->netId() != 0 && !id->isOwned();
+  }
+  return false;
+}
+
 }  // namespace
 
 Console::Console(Engine& engine, std::ostream& out) : engine_(engine), out_(out) {}
@@ -89,7 +127,10 @@ void Console::RunFrames(long long n) {
 
 GameObject* Console::Lookup(const std::string& name, std::string& error) {
   if (name == "player") {
-    if (GameObject* p = engine_.FindWithTag("Player")) return p;
+    // Online, other players' vehicles keep the tag on their roots; the player's is the one
+    // this device drives.
+    for (GameObject* p : engine_.FindGameObjectsWithTag("Player"))
+      if (!SomeoneElses(p)) return p;
     error = "no player vehicle in the scene";
     return nullptr;
   }
@@ -259,6 +300,18 @@ bool Console::Execute(const std::string& raw) {
     auto* v = player->GetComponent<VehicleController>();
     if (!v) return Error("the player vehicle has no controller");
     Print(FormatNumber(cmd == "speed" ? std::round(v->speed() * 10) / 10 : v->fuelTank));
+  } else if (cmd == "route") {
+    // The GPS route: "off", or its node count, the next node's index and that node's x and z.
+    GPS* gps = engine_.FindObjectOfType<GPS>();
+    if (!gps) return Error("no GPS in the scene");
+    const std::vector<int>& rota = gps->rota();
+    if (!gps->gpsAtivado || rota.empty()) {
+      Print("off");
+    } else {
+      Vec3 p = gps->posicao(rota.front());
+      Print(std::to_string(rota.size()) + " " + std::to_string(rota.front()) + " " +
+            FormatNumber(std::round(p.x)) + " " + FormatNumber(std::round(p.z)));
+    }
   } else if (cmd == "net") {
     if (!need(1) || (w[1] != "online" && w[1] != "offline")) return Error("usage: net online|offline");
     SetReachabilityOverride(w[1] == "online");
@@ -271,6 +324,114 @@ bool Console::Execute(const std::string& raw) {
     if (!shot_(w[1])) return Error("could not write " + w[1]);
   } else if (cmd == "echo") {
     Print(Rest(line, 1));
+  } else if (cmd == "enabled") {
+    // `enabled NAME TYPE`: whether the component of class TYPE on NAME is enabled.
+    if (!need(2)) return Error("usage: enabled NAME COMPONENT");
+    GameObject* go = Lookup(w[1], err);
+    if (!go) return Error(err);
+    const Component* found = nullptr;
+    for (auto& c : go->components())
+      if (!found && TypeName(*c) == w[2]) found = c.get();
+    if (!found) return Error("'" + w[1] + "' has no " + w[2]);
+    Print(found->enabled() ? "true" : "false");
+  } else if (cmd == "count") {
+    // `count NAME`: how many objects have that name, inactive ones included.
+    if (!need(1)) return Error("usage: count NAME");
+    size_t n = 0;
+    for (GameObject* go : engine_.FindAllByName(w[1], true)) n += !go->destroyed();
+    Print(std::to_string(n));
+  } else if (cmd == "renderers") {
+    // `renderers NAME`: the renderers under NAME, inactive ones too: how many are enabled, how
+    // many there are, and their objects' tags (sorted, comma-separated).
+    if (!need(1)) return Error("usage: renderers NAME");
+    GameObject* go = Lookup(w[1], err);
+    if (!go) return Error(err);
+    std::vector<MeshRenderer*> rs;
+    go->GetComponentsInChildren(rs, true);
+    size_t on = 0;
+    std::set<std::string> tags;
+    for (MeshRenderer* r : rs) {
+      on += r->enabled();
+      tags.insert(r->gameObject()->tag);
+    }
+    std::string joined;
+    for (const std::string& t : tags) joined += (joined.empty() ? "" : ",") + t;
+    Print(std::to_string(on) + " " + std::to_string(rs.size()) + " " +
+          (joined.empty() ? "-" : joined));
+  } else if (cmd == "netobjects") {
+    // `netobjects`: the network objects this peer knows, one a line ("NETID OWNER mine|other
+    // NAME", OWNER the owning connection, -1 for the server's), then a line holding only ".".
+    std::vector<NetworkIdentity*> ids;
+    for (NetworkIdentity* id : engine_.FindObjectsOfType<NetworkIdentity>(true))
+      if (id->netId() != 0 && !id->gameObject()->destroyed()) ids.push_back(id);
+    std::sort(ids.begin(), ids.end(), [](auto* a, auto* b) { return a->netId() < b->netId(); });
+    for (NetworkIdentity* id : ids)
+      Print(std::to_string(id->netId()) + " " + std::to_string(id->ownerConnection()) + " " +
+            (id->isOwned() ? "mine " : "other ") + id->gameObject()->name);
+    Print(".");
+  } else if (cmd == "netcmd") {
+    // `netcmd NETID COMMAND ARGS...`: sends one of the vehicles' or player object's network
+    // commands on object NETID, owned here or not (the server decides what it accepts).
+    long long netId = 0;
+    if (w.size() < 3 || !ParseLong(w[1], netId)) return Error("usage: netcmd NETID COMMAND ARGS");
+    NetworkIdentity* target = nullptr;
+    for (NetworkIdentity* id : engine_.FindObjectsOfType<NetworkIdentity>(true))
+      if (static_cast<long long>(id->netId()) == netId && !id->gameObject()->destroyed())
+        target = id;
+    if (!target) return Error("no network object " + w[1]);
+    const std::string& name = w[2];
+    const size_t argc = w.size() - 3;
+    bool sent = false;
+    for (NetworkBehaviour* b : target->behaviours()) {
+      if (sent) break;
+      if (auto* g = dynamic_cast<DisableAllColliders*>(b)) {
+        if (name == "CmdSetInvisibilidade") {
+          double x, y, z;
+          if (argc != 3 || !ParseDouble(w[3], x) || !ParseDouble(w[4], y) || !ParseDouble(w[5], z))
+            return Error("usage: netcmd NETID CmdSetInvisibilidade X Y Z");
+          g->CmdSetInvisibilidade(
+              {static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)});
+          sent = true;
+        } else if (name == "CmdSetInvisible") {
+          bool v = false;
+          if (argc != 1 || !ParseBool(w[3], v))
+            return Error("usage: netcmd NETID CmdSetInvisible true|false");
+          g->CmdSetInvisible(v);
+          sent = true;
+        }
+      } else if (auto* o = dynamic_cast<OnibusSyncPassengers*>(b); o && name == "CmdSyncOline") {
+        bool v = false;
+        if (argc != 1 || !ParseBool(w[3], v))
+          return Error("usage: netcmd NETID CmdSyncOline true|false");
+        o->CmdSyncOline(v);
+        sent = true;
+      } else if (auto* p = dynamic_cast<InstantiateAtNetwork*>(b); p && name == "CmdSpawn") {
+        long long i = 0;
+        if (argc != 1 || !ParseLong(w[3], i) || i < INT32_MIN || i > INT32_MAX)
+          return Error("usage: netcmd NETID CmdSpawn N");
+        p->CmdSpawn(static_cast<int32_t>(i));
+        sent = true;
+      }
+    }
+    if (!sent) return Error("object " + w[1] + " has no command " + name);
+  } else if (cmd == "ghost") {
+    // `ghost NAME`: the vehicle becomes a ghost where it stands, as a bus station or shop
+    // trigger makes it (DisableAllColliders.InvisibleCar(1)).
+    if (!need(1)) return Error("usage: ghost NAME");
+    GameObject* go = Lookup(w[1], err);
+    if (!go) return Error(err);
+    auto* g = go->GetComponent<DisableAllColliders>();
+    if (!g) return Error("'" + w[1] + "' has no DisableAllColliders");
+    g->InvisibleCar(1);
+  } else if (cmd == "activate") {
+    // `activate NAME`: switches on the objects of the activateLocalObj on NAME, as a bus line
+    // shows its passengers.
+    if (!need(1)) return Error("usage: activate NAME");
+    GameObject* go = Lookup(w[1], err);
+    if (!go) return Error(err);
+    auto* a = go->GetComponent<activateLocalObj>();
+    if (!a) return Error("'" + w[1] + "' has no activateLocalObj");
+    a->activarAllObjs();
   } else if (cmd == "quit") {
     quit_ = true;
     return false;

@@ -6,7 +6,11 @@ void DisableAllColliders::Start() {
   renderersFilhos.clear();
   std::vector<MeshRenderer*> found;
   gameObject()->GetComponentsInChildren(found, true);
-  for (MeshRenderer* r : found) renderersFilhos.emplace_back(r);
+  rainGlass_.clear();
+  for (MeshRenderer* r : found) {
+    renderersFilhos.emplace_back(r);
+    if (r->GetComponent<TextureVideo>()) rainGlass_.emplace_back(r);
+  }
   if (isOwned()) {
     if (Projetor) Projetor->SetActive(false);
     if (isClient()) CmdSetInvisible(false);
@@ -22,11 +26,11 @@ void DisableAllColliders::Update() {
   const float d = Distance(transform().position(), positionAtDisable);
   if (!owned) {
     const bool shown = d > kGhostRadius;
-    for (auto& r : renderersFilhos) {
-      if (!r) continue;
-      r->SetEnabled(shown);
-      if (shown && r->GetComponent<TextureVideo>()) r->mesh.reset();
-    }
+    for (auto& r : renderersFilhos)
+      if (r) r->SetEnabled(shown);
+    if (shown)
+      for (auto& r : rainGlass_)
+        if (r) r->mesh.reset();
   }
   // Sent every frame until the server's zero comes back: the server changes it only once.
   if (Invisible && owned && isClient() && d > kGhostRadius) CmdSetInvisibilidade(Vec3::zero());

@@ -43,6 +43,10 @@ class DisableAllColliders : public SyncBehaviour<DisableAllColliders> {
  private:
   void OnSetInvisibilidade(Vec3 startPos);
   void OnSetInvisible(bool i);
+
+  // The renderers of renderersFilhos that carry a TextureVideo, found once at start rather than
+  // searched for on every renderer every frame (a server holds every player's vehicle).
+  std::vector<Ref<MeshRenderer>> rainGlass_;
 };
 
 // On the vehicle's collider objects: what the triggers find, forwarded to the vehicle.

@@ -1,0 +1,318 @@
+// Two players on a dedicated game server, as three processes on loopback: estrada-server and two
+// headless games, each taken through the menu to the online scene and driven through its
+// automation console one command at a time, with both games' frames interleaved in real time.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <sstream>
+
+#include "multiplayer/processes.h"
+
+namespace estrada::mptest {
+namespace {
+
+constexpr double kFrameSeconds = 1.0 / 60;  // the console's game time per frame
+
+struct NetObject {
+  int netId = 0;
+  int owner = -1;
+  bool mine = false;
+  std::string name;
+};
+
+std::vector<NetObject> NetObjects(Game& g) {
+  std::vector<NetObject> out;
+  for (const std::string& line : g.Do("netobjects")) {
+    if (line == ".") break;
+    std::istringstream s(line);
+    NetObject o;
+    std::string whose;
+    s >> o.netId >> o.owner >> whose >> o.name;
+    o.mine = whose == "mine";
+    out.push_back(o);
+  }
+  return out;
+}
+
+const NetObject* Named(const std::vector<NetObject>& objs, const std::string& name, bool mine) {
+  for (const NetObject& o : objs)
+    if (o.name == name && o.mine == mine) return &o;
+  return nullptr;
+}
+
+std::vector<float> Position(Game& g, const std::string& name) {
+  std::istringstream s(g.Ask("pos " + name));
+  std::vector<float> p(3, NAN);
+  s >> p[0] >> p[1] >> p[2];
+  return p;
+}
+
+float Distance(const std::vector<float>& a, const std::vector<float>& b) {
+  return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) +
+                   (a[2] - b[2]) * (a[2] - b[2]));
+}
+
+// `renderers NAME`: enabled count, total, tags.
+struct Renderers {
+  int enabled = -1, total = -1;
+  std::string tags;
+};
+Renderers RenderersOf(Game& g, const std::string& name) {
+  std::istringstream s(g.Ask("renderers " + name));
+  Renderers r;
+  s >> r.enabled >> r.total >> r.tags;
+  return r;
+}
+
+// The dedicated server on the first free game server port n (7000 + n, n = 1..20), starting from
+// one picked by this process id so that parallel runs spread out.
+struct Server {
+  std::unique_ptr<Child> process;
+  std::string logPath;
+  int number = 0;
+
+  explicit Server(const std::string& dir) {
+    logPath = dir + "/server.log";
+    for (int attempt = 0; attempt < 20 && !process; ++attempt) {
+      const int n = 1 + static_cast<int>((getpid() + attempt) % 20);
+      auto p = std::make_unique<Child>(BinDir() + "/estrada-server",
+                                       std::vector<std::string>{"-port" + std::to_string(7000 + n)},
+                                       logPath, false);
+      if (!p->started()) return;
+      // Listening, or gone because the port is taken.
+      for (int i = 0; i < 1000; ++i) {
+        if (Log().find("network server listening") != std::string::npos) {
+          process = std::move(p);
+          number = n;
+          break;
+        }
+        if (p->Exited()) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+    }
+  }
+  std::string Log() const { return ReadFile(logPath); }
+};
+
+// Runs both games' frames, a few at a time each, in real time: the server and the loopback
+// move on while the games run.
+void Pump(const std::vector<Game*>& games, double wallSeconds, int frames = 3) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(wallSeconds);
+  do {
+    for (Game* g : games) g->Do("step " + std::to_string(frames));
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  } while (std::chrono::steady_clock::now() < end);
+}
+
+// Pumps until `done` holds or `wallSeconds` pass; true when it held.
+bool PumpUntil(const std::vector<Game*>& games, double wallSeconds,
+               const std::function<bool()>& done) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(wallSeconds);
+  while (std::chrono::steady_clock::now() < end) {
+    if (done()) return true;
+    for (Game* g : games)
+      if (!g->ok) return false;
+    Pump(games, 0);
+  }
+  return done();
+}
+
+// The menu path of an online drive: the model's screen, online, server button n.
+void GoOnline(Game& g, const std::string& kind, const std::string& shop, const std::string& model,
+              int server) {
+  const std::string screen = "Escolheu" + model;
+  for (const std::string& c :
+       {std::string("net online"), std::string("press EscolheuJogar"), std::string("step 1"),
+        "press Escolheu" + kind, std::string("step 1"), "press " + shop + "/BotaoComecar1",
+        std::string("step 1"), "press " + screen + "/ObjAtual/EscolheuOnline",
+        std::string("step 2"),
+        "press " + screen + "/OBJAtivaOnline/Servers/Servidor" + std::to_string(server),
+        std::string("step 2")})
+    g.Do(c);
+}
+
+TEST(TwoPlayersOnADedicatedServer, see_each_other_as_the_session_says) {
+  char tmpl[] = "/tmp/estrada-mp-XXXXXX";
+  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  const std::string dir = tmpl;
+  struct Cleanup {
+    std::string dir;
+    ~Cleanup() { std::filesystem::remove_all(dir); }
+  } cleanup{dir};
+  std::filesystem::create_directories(dir + "/a");
+  std::filesystem::create_directories(dir + "/b");
+
+  Server server(dir);
+  ASSERT_TRUE(server.process) << "no game server port 7001-7020 was free\n" << server.Log();
+  const std::string port = std::to_string(7000 + server.number);
+
+  // The first player drives a truck, the second a bus, so that each vehicle has its own name.
+  const std::string truck = "Cargo2218", bus = "MonoblocoO371";
+  Game a(dir + "/a", "first player"), b(dir + "/b", "second player");
+  ASSERT_TRUE(a.started() && b.started());
+  auto healthy = [&] { return a.ok && b.ok; };
+  auto why = [&] {
+    return (a.ok ? b.problem : a.problem) + "\n--- server:\n" + server.Log() +
+           "\n--- first player:\n" + a.Stderr() + "\n--- second player:\n" + b.Stderr();
+  };
+
+  GoOnline(a, "Caminhao", "ComprasCaminhao", truck, server.number);
+  GoOnline(b, "Onibus", "ComprasOnibus", bus, server.number);
+  ASSERT_EQ(a.Ask("scene"), "Cena2") << why();
+  ASSERT_EQ(b.Ask("scene"), "Cena2") << why();
+  ASSERT_EQ(a.Ask("pref port"), port) << why();
+
+  // The first player starts and gets his truck; then the second joins with the bus.
+  a.Do("press BTNSantaClara");
+  ASSERT_TRUE(PumpUntil({&a}, 10, [&] { return Named(NetObjects(a), truck, true); })) << why();
+  b.Do("press BTNRodoviariaSantaClara");
+  ASSERT_TRUE(PumpUntil({&a, &b}, 10, [&] {
+    return Named(NetObjects(a), bus, false) && Named(NetObjects(b), bus, true) &&
+           Named(NetObjects(b), truck, false);
+  })) << why();
+  const auto onB = NetObjects(b);
+  const NetObject busOnB = *Named(onB, bus, true);
+  const NetObject busOnA = *Named(NetObjects(a), bus, false);
+  const NetObject playerA = *Named(NetObjects(a), "Jogador", true);
+  EXPECT_EQ(busOnA.netId, busOnB.netId);
+  EXPECT_EQ(busOnA.owner, busOnB.owner);
+  EXPECT_NE(busOnA.owner, playerA.owner);
+
+  {
+    SCOPED_TRACE("the second player's bus on each screen");
+    // On the first player's screen the bus stays asleep, its parts untagged; on its owner's it
+    // is awake and is the one `player` means.
+    struct Case {
+      Game* viewer;
+      const char* awake;
+    };
+    for (Case c : {Case{&a, "false"}, Case{&b, "true"}}) {
+      SCOPED_TRACE(c.viewer->name());
+      for (const char* component : {"VehicleController", "Truck_Manager", "offlineRuning"})
+        EXPECT_EQ(c.viewer->Ask("enabled " + bus + " " + component), c.awake) << component;
+      EXPECT_EQ(c.viewer->Ask("active " + bus + "/PlayerIcone"), c.awake);  // owner's map marker
+    }
+    // Its movement reaches the other screen (until then the copy waits at the origin, where a
+    // vehicle that is no ghost is hidden).
+    EXPECT_TRUE(PumpUntil({&a, &b}, 5, [&] {
+      return Distance(Position(a, bus), Position(b, "player")) < 0.5f;
+    })) << why();
+    const Renderers viewed = RenderersOf(a, bus), own = RenderersOf(b, bus);
+    EXPECT_GT(viewed.total, 0);
+    EXPECT_EQ(viewed.tags, "Untagged");
+    EXPECT_EQ(viewed.enabled, viewed.total);
+    EXPECT_NE(own.tags.find("Player"), std::string::npos) << own.tags;
+    ASSERT_TRUE(healthy()) << why();
+  }
+
+  {
+    SCOPED_TRACE("a ghost is hidden on the other screen until it has moved more than 10 m");
+    b.Do("ghost player");
+    const std::vector<float> at = Position(b, "player");
+    ASSERT_TRUE(PumpUntil({&a, &b}, 5, [&] { return RenderersOf(a, bus).enabled == 0; })) << why();
+    EXPECT_EQ(RenderersOf(b, bus).enabled, RenderersOf(b, bus).total);  // never on its own
+    b.Do("drive 1 0 0");
+    int seenNear = 0, samplesNear = 0;
+    ASSERT_TRUE(PumpUntil({&a, &b}, 20, [&] {
+      const float d = Distance(Position(b, "player"), at);
+      if (d < 9) {
+        ++samplesNear;
+        seenNear += RenderersOf(a, bus).enabled != 0;
+      }
+      return d > 11;
+    })) << why();
+    EXPECT_GT(samplesNear, 0);
+    EXPECT_EQ(seenNear, 0) << "shown on the other screen while still within 10 m";
+    b.Do("drive 0 0 1");
+    ASSERT_TRUE(PumpUntil({&a, &b}, 5, [&] {
+      const Renderers r = RenderersOf(a, bus);
+      return r.enabled == r.total;
+    })) << why();
+    EXPECT_TRUE(PumpUntil({&a, &b}, 5, [&] { return Distance(Position(a, bus), at) > 10; }));
+  }
+
+  {
+    SCOPED_TRACE("a command on a vehicle someone else owns is dropped by the server");
+    // Were it taken, the bus would turn ghost where it stands for everyone.
+    std::vector<float> p = Position(b, "player");
+    std::ostringstream forged;
+    forged << "netcmd " << busOnA.netId << " CmdSetInvisibilidade " << p[0] << " " << p[1] << " "
+           << p[2];
+    a.Do(forged.str());
+    const std::string dropped = "dropped command from connection " + std::to_string(playerA.owner) +
+                                ": CmdSetInvisibilidade on object " + std::to_string(busOnA.netId) +
+                                ", which it does not own";
+    ASSERT_TRUE(PumpUntil({&a, &b}, 5, [&] {
+      return server.Log().find(dropped) != std::string::npos;
+    })) << why();
+    Pump({&a, &b}, 0.5);
+    const Renderers r = RenderersOf(a, bus);
+    EXPECT_EQ(r.enabled, r.total);
+  }
+
+  {
+    SCOPED_TRACE("the bus's passenger figures reach the other screen");
+    const std::string figures = bus + "/PassageirosInstanciar";
+    for (int i = 0; i < 3; ++i)
+      EXPECT_EQ(a.Ask("active " + figures + "/Passageiro" + std::to_string(i)), "false");
+    b.Do("activate " + figures);
+    EXPECT_EQ(b.Ask("active " + figures + "/Passageiro0"), "true");
+    // The owner reports every 10 s and every other copy applies what it has every 10 s, each on
+    // its own clock, so the figures show after at most two periods.
+    int frames = 0;
+    auto shown = [&] {
+      for (int i = 0; i < 3; ++i)
+        if (a.Ask("active " + figures + "/Passageiro" + std::to_string(i)) != "true") return false;
+      return true;
+    };
+    while (!shown() && healthy() && frames * kFrameSeconds <= 21) {
+      Pump({&a, &b}, 0, 6);
+      frames += 6;
+    }
+    EXPECT_TRUE(shown()) << why();
+    std::printf("passenger figures shown on the other screen after %.2f s of game time\n",
+                frames * kFrameSeconds);
+  }
+
+  {
+    SCOPED_TRACE("a vehicle number outside the server's list creates nothing");
+    const size_t onA = NetObjects(a).size(), onBNow = NetObjects(b).size();
+    for (int bad : {16, 99, -1})
+      a.Do("netcmd " + std::to_string(playerA.netId) + " CmdSpawn " + std::to_string(bad));
+    ASSERT_TRUE(PumpUntil({&a, &b}, 5, [&] {
+      return server.Log().find("CmdSpawn: no vehicle template -1") != std::string::npos;
+    })) << why();
+    Pump({&a, &b}, 0.5);
+    for (const char* n : {"16", "99"})
+      EXPECT_NE(server.Log().find(std::string("CmdSpawn: no vehicle template ") + n),
+                std::string::npos);
+    EXPECT_EQ(NetObjects(a).size(), onA);
+    EXPECT_EQ(NetObjects(b).size(), onBNow);
+  }
+
+  {
+    SCOPED_TRACE("a player who leaves takes his vehicle with him");
+    EXPECT_EQ(a.Ask("count " + bus), "1");
+    ASSERT_TRUE(b.process().WriteLine("quit"));
+    EXPECT_EQ(b.process().WaitExit(10), 0) << why();
+    ASSERT_TRUE(PumpUntil({&a}, 5, [&] {
+      for (const NetObject& o : NetObjects(a))
+        if (o.owner == busOnA.owner) return false;
+      return true;
+    })) << why();
+    Pump({&a}, 0.1);
+    EXPECT_EQ(a.Ask("count " + bus), "0");
+    EXPECT_NE(server.Log().find("client connection " + std::to_string(busOnA.owner) +
+                                " left; removed 2 objects"),
+              std::string::npos);
+  }
+  ASSERT_TRUE(a.ok) << why();
+}
+
+}  // namespace
+}  // namespace estrada::mptest

@@ -1,0 +1,454 @@
+// estrada-bots: a load run of N players against one real estrada-server on UDP loopback.
+//
+//   estrada-bots [--bots 150] [--port 7020] [--seconds 30] [--spacing 30] [--server PATH]
+//
+// Starts the server (`estrada-server -port<P>`, its log in estrada-bots-server.log), then runs
+// N bots in this process, each its own engine and its own ENet client, as a game on a player's
+// device runs the online scene: the player object asks for the vehicle, the server creates it
+// owned by the bot, and ActivateCar wakes it. Each bot drives its vehicle in circles on a flat
+// ground with every networked vehicle component running its timers: movement sync, the ghost
+// state (each bot turns ghost now and then, as at a bus station, and drives on out of it) and,
+// on buses, the passenger report, whose figures the bot shows and hides now and then.
+//
+// Other players' vehicles are drawn nowhere here, so each bot builds them as light copies that
+// carry the same networked components in the same order as the real vehicle (all the wire
+// needs) and none of its parts; the bot's own vehicle is the real one. The bot counts every
+// payload byte it receives and sends.
+//
+// Once every bot has its vehicle, a measuring window of `--seconds` reports the server's CPU
+// share (utime + stime of its /proc/PID/stat over wall time) and the bytes per player per
+// second.
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/game_config.h"
+#include "core/game_services.h"
+#include "net/activate_car.h"
+#include "net/activate_local_obj.h"
+#include "net/disable_all_colliders.h"
+#include "net/onibus_sync_passengers.h"
+#include "net/veiculo_escolhido.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/log.h"
+#include "platform/engine/mesh.h"
+#include "platform/netlayer/network_manager.h"
+#include "platform/physics/collider.h"
+#include "platform/store/store.h"
+#include "platform/vehicle/vehicle_controller.h"
+#include "scenes/authoring/network_setup.h"
+#include "vehicles/spawn_vehicle.h"
+#include "vehicles/truck_manager.h"
+
+extern char** environ;
+
+using namespace estrada;
+
+namespace {
+
+struct Options {
+  int bots = 150;
+  int port = 7020;
+  double seconds = 30;
+  float spacing = 30;  // metres between the bots' circuits
+  std::string server;
+};
+
+// The networked components of a vehicle template, in the order the wire indexes them.
+enum class Kind { ActivateCar, Transform, Ghost, GhostCollider, Passengers };
+struct Signature {
+  std::vector<std::pair<bool, Kind>> parts;  // (on the root, kind)
+};
+
+Signature SignatureOf(int number) {
+  Engine scratch;
+  GameObject* v = CatalogueVehicleBody(scratch, number);
+  Signature sig;
+  if (!v) return sig;
+  MakeNetworkVehicle(v);
+  std::vector<NetworkBehaviour*> all;
+  v->GetComponentsInChildren(all, true);
+  for (NetworkBehaviour* b : all) {
+    Kind k = Kind::ActivateCar;
+    if (dynamic_cast<NetworkTransform*>(b))
+      k = Kind::Transform;
+    else if (dynamic_cast<DisableAllColliders*>(b))
+      k = Kind::Ghost;
+    else if (dynamic_cast<DisableColliderAndTag*>(b))
+      k = Kind::GhostCollider;
+    else if (dynamic_cast<OnibusSyncPassengers*>(b))
+      k = Kind::Passengers;
+    else if (!dynamic_cast<ActivateCar*>(b)) {
+      std::fprintf(stderr,
+                   "estrada-bots: vehicle %d has a networked component the bots do not "
+                   "know; its copies would not match\n",
+                   number);
+      std::exit(2);
+    }
+    sig.parts.push_back({b->gameObject() == v, k});
+  }
+  return sig;
+}
+
+GameObject* LightCopy(Engine& e, const Signature& sig) {
+  GameObject* root = e.CreateObject("Copia");
+  root->AddComponent<NetworkIdentity>();
+  for (auto [onRoot, kind] : sig.parts) {
+    GameObject* go = onRoot ? root : e.CreateObject("Colisor", &root->transform());
+    switch (kind) {
+      case Kind::ActivateCar:
+        go->AddComponent<ActivateCar>();
+        break;
+      case Kind::Transform:
+        go->AddComponent<NetworkTransform>();
+        break;
+      case Kind::Ghost:
+        go->AddComponent<DisableAllColliders>();
+        break;
+      case Kind::GhostCollider:
+        go->AddComponent<DisableColliderAndTag>();
+        break;
+      case Kind::Passengers:
+        go->AddComponent<OnibusSyncPassengers>();
+        break;
+    }
+  }
+  return root;
+}
+
+// The real ENet client, counting payload both ways, and noting for each spawn whether the
+// object is this bot's, so the template can build the real vehicle or a light copy.
+class CountingClient final : public ClientTransport {
+ public:
+  std::unique_ptr<NetClient> inner = std::make_unique<NetClient>();
+  uint64_t received = 0, sent = 0, packetsIn = 0, packetsOut = 0;
+  std::deque<bool> spawnsMine;
+
+  void Poll(std::vector<NetEvent>& events) override {
+    const size_t from = events.size();
+    inner->Poll(events);
+    for (size_t i = from; i < events.size(); ++i) {
+      const NetEvent& ev = events[i];
+      if (ev.type != NetEvent::Type::Data) continue;
+      received += ev.bytes.size();
+      ++packetsIn;
+      if (!ev.bytes.empty() && ev.bytes[0] == static_cast<uint8_t>(MessageKind::Spawn)) {
+        SpawnMessage m;
+        // A repeated spawn is refused before any template runs, so it takes no place here.
+        if (DecodeSpawn(ev.bytes, m, nullptr) && m.templateId >= kVehicleTemplateBase &&
+            m.templateId < kSceneTemplateBase && seen_.insert(m.netId).second)
+          spawnsMine.push_back(m.owner == inner->ConnectionId());
+      }
+    }
+  }
+  bool Send(NetChannel channel, std::span<const uint8_t> bytes) override {
+    sent += bytes.size();
+    ++packetsOut;
+    return inner->Send(channel, bytes);
+  }
+  void Flush() override { inner->Flush(); }
+  void Disconnect() override { inner->Disconnect(); }
+  bool IsConnected() const override { return inner->IsConnected(); }
+  int ConnectionId() const override { return inner->ConnectionId(); }
+
+ private:
+  std::set<uint32_t> seen_;
+};
+
+struct Bot {
+  std::unique_ptr<Engine> engine;
+  std::unique_ptr<GameServices> services;
+  NetworkManager* nm = nullptr;
+  CountingClient* client = nullptr;
+  int number = 0;
+  Vec3 centre{};
+  float phase = 0;
+  Ref<ActivateCar> own;
+  double nextGhost = 0, nextPassengers = 0;
+  bool passengersShown = false;
+};
+
+void MakeBot(Bot& bot, int index, const Options& o, const std::vector<Signature>& sigs) {
+  bot.engine = std::make_unique<Engine>();
+  Engine& e = *bot.engine;
+  bot.services = std::make_unique<GameServices>(e);
+  bot.services->SetSynchronousWeb(true);
+  bot.number = index % static_cast<int>(sigs.size());
+  const int columns = static_cast<int>(std::ceil(std::sqrt(o.bots)));
+  bot.centre = {o.spacing * static_cast<float>(index % columns), 0,
+                o.spacing * static_cast<float>(index / columns)};
+  bot.phase = 0.7f * static_cast<float>(index);
+  e.BeginBatch();
+  // Flat ground under every bot's circuit (only this bot's own vehicle has a body here).
+  const float side = o.spacing * static_cast<float>(columns) + 400;  // metres
+  GameObject* ground = e.CreateObject("Chao");
+  ground->transform().SetPosition({o.spacing * static_cast<float>(columns) / 2, 0,
+                                   o.spacing * static_cast<float>(columns) / 2});
+  ground->AddComponent<MeshCollider>()->sharedMesh = Mesh::Quad(side, side);
+  e.CreateObject("Viagem")->AddComponent<VeiculoEscolhido>()->Numero = bot.number;
+  NetworkSession s = AddNetworkSession(e, true);
+  s.setSpawn->position = bot.centre + Vec3{12, 0.5f, 0};
+  bot.nm = s.manager;
+  e.EndBatch();
+  // Each vehicle template: the real vehicle when it is this bot's, a light copy otherwise.
+  Bot* self = &bot;
+  for (size_t n = 0; n < sigs.size(); ++n) {
+    const Signature* sig = &sigs[n];
+    const int number = static_cast<int>(n);
+    bot.nm->RegisterPrefab(kVehicleTemplateBase + number, [self, sig, number](Engine& en) {
+      bool mine = false;
+      if (self->client && !self->client->spawnsMine.empty()) {
+        mine = self->client->spawnsMine.front();
+        self->client->spawnsMine.pop_front();
+      }
+      if (!mine) return LightCopy(en, *sig);
+      GameObject* v = CatalogueVehicleBody(en, number);
+      if (v) MakeNetworkVehicle(v);
+      return v;
+    });
+  }
+  e.Frame(0.02);  // the port choice reads the stored port
+}
+
+bool Connect(Bot& bot, int port) {
+  auto client = std::make_unique<CountingClient>();
+  if (!client->inner->Connect("127.0.0.1", static_cast<uint16_t>(port))) return false;
+  bot.client = client.get();
+  return bot.nm->StartClient(std::move(client));
+}
+
+// One frame of a bot's driving: circles of about 25 m at a steady throttle, a ghost stop now
+// and then, the passengers shown or hidden now and then.
+void Drive(Bot& bot, double now) {
+  if (!bot.own) {
+    for (ActivateCar* a : bot.engine->FindObjectsOfType<ActivateCar>(true))
+      if (a->isOwned()) bot.own = a;
+    if (!bot.own) return;
+    bot.nextGhost = now + 5 + std::fmod(bot.phase, 20.0f);
+    bot.nextPassengers = now + std::fmod(bot.phase * 3, 30.0f);
+  }
+  ActivateCar* car = bot.own.get();
+  if (auto* v = car->GetComponent<VehicleController>()) {
+    v->throttleInput = v->speed() < 30 ? 0.5f : 0;
+    v->steerInput = 0.35f + 0.1f * std::sin(static_cast<float>(now) * 0.3f + bot.phase);
+    v->brakeInput = 0;
+  }
+  if (now >= bot.nextGhost) {
+    bot.nextGhost = now + 20;
+    if (auto* g = car->GetComponent<DisableAllColliders>()) g->InvisibleCar(1);
+  }
+  if (now >= bot.nextPassengers) {
+    bot.nextPassengers = now + 30;
+    auto* tm = car->GetComponent<Truck_Manager>();
+    if (tm && tm->PassageirosInstanciar) {
+      bot.passengersShown = !bot.passengersShown;
+      for (Transform* figure : tm->PassageirosInstanciar->children())
+        figure->gameObject()->SetActive(bot.passengersShown);
+    }
+  }
+}
+
+double ServerCpuSeconds(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const size_t close = all.rfind(')');
+  if (close == std::string::npos) return NAN;
+  std::istringstream rest(all.substr(close + 2));
+  std::string field;
+  unsigned long long utime = 0, stime = 0;
+  // Fields after the name: state is field 3; utime and stime are fields 14 and 15.
+  for (int f = 3; f <= 15 && rest >> field; ++f) {
+    if (f == 14) utime = std::stoull(field);
+    if (f == 15) stime = std::stoull(field);
+  }
+  return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+bool Parse(int argc, char** argv, Options& o) {
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    if (i + 1 >= argc) return false;
+    std::string v = argv[++i];
+    char* end = nullptr;
+    const double x = std::strtod(v.c_str(), &end);
+    const bool number = !v.empty() && *end == 0 && std::isfinite(x);
+    if (a == "--bots" && number && x >= 1 && x <= 1000) {
+      o.bots = static_cast<int>(x);
+    } else if (a == "--port" && number && x >= 1 && x <= 65535) {
+      o.port = static_cast<int>(x);
+    } else if (a == "--seconds" && number && x > 0) {
+      o.seconds = x;
+    } else if (a == "--spacing" && number && x >= 0) {
+      o.spacing = static_cast<float>(x);
+    } else if (a == "--server") {
+      o.server = v;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options o;
+  if (!Parse(argc, argv, o)) {
+    std::fprintf(stderr,
+                 "usage: estrada-bots [--bots N] [--port P] [--seconds S] [--spacing M] "
+                 "[--server PATH]\n");
+    return 2;
+  }
+  if (o.server.empty())
+    o.server =
+        (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "estrada-server").string();
+
+  // Presence updates go to an address where nothing listens and fail at once.
+  BuildSettings settings;
+  settings.db_url = "http://127.0.0.1:9/";
+  settings.db_token = std::string(40, '0');
+  SetConfig(settings);
+  SetPrefs(Store::InMemory());
+  Prefs().SetFloat("port", static_cast<float>(o.port));
+  Prefs().SetString("Cena", "Online");
+
+  pid_t server = -1;
+  {
+    const std::string arg = "-port" + std::to_string(o.port);
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addopen(&fa, 2, "estrada-bots-server.log",
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    std::vector<char*> args{o.server.data(), const_cast<char*>(arg.c_str()), nullptr};
+    const int rc = posix_spawn(&server, o.server.c_str(), &fa, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&fa);
+    if (rc != 0) {
+      std::fprintf(stderr, "estrada-bots: cannot start %s\n", o.server.c_str());
+      return 1;
+    }
+  }
+  auto stopServer = [&] {
+    if (server <= 0) return;
+    kill(server, SIGTERM);
+    waitpid(server, nullptr, 0);
+    server = -1;
+  };
+  std::this_thread::sleep_for(std::chrono::seconds(2));  // the server loads its scene
+  if (waitpid(server, nullptr, WNOHANG) == server) {
+    std::fprintf(stderr, "estrada-bots: the server ended at start (see estrada-bots-server.log)\n");
+    return 1;
+  }
+
+  std::vector<Signature> sigs;
+  for (int n = 0; n < CatalogueVehicleCount(); ++n) sigs.push_back(SignatureOf(n));
+  std::vector<Bot> bots(static_cast<size_t>(o.bots));
+  for (int i = 0; i < o.bots; ++i) MakeBot(bots[static_cast<size_t>(i)], i, o, sigs);
+
+  using Clock = std::chrono::steady_clock;
+  const auto start = Clock::now();
+  auto seconds = [&] { return std::chrono::duration<double>(Clock::now() - start).count(); };
+  constexpr double kFrame = 1.0 / 30;  // seconds: each bot runs 30 frames a second
+  int connected = 0;
+  auto last = Clock::now();
+  auto runFrame = [&] {
+    const auto now = Clock::now();
+    const double dt = std::min(0.1, std::chrono::duration<double>(now - last).count());
+    last = now;
+    const double t = seconds();
+    // Players arrive ten a frame, as a busy server sees them.
+    for (int k = 0; k < 10 && connected < o.bots; ++k)
+      Connect(bots[static_cast<size_t>(connected++)], o.port);
+    for (Bot& b : bots) {
+      if (!b.client) continue;
+      Drive(b, t);
+      b.engine->Frame(dt);
+    }
+    std::this_thread::sleep_until(now + std::chrono::duration<double>(kFrame));
+  };
+  auto owners = [&] {
+    int n = 0;
+    for (Bot& b : bots) n += b.own && b.nm->clientConnected();
+    return n;
+  };
+  // Everyone joins and gets a vehicle (the light copies of the others come with it).
+  while (seconds() < 60 && owners() < o.bots) runFrame();
+  const int joined = owners();
+  std::printf("bots with their vehicle: %d of %d after %.1f s\n", joined, o.bots, seconds());
+  size_t copies = 0;
+  for (Bot& b : bots) copies += b.nm->spawnedCount();
+  std::printf("network objects per bot: %.1f\n", static_cast<double>(copies) / o.bots);
+  for (int i = 0; i < 60; ++i) runFrame();  // settle
+
+  std::vector<uint64_t> in0, out0;
+  for (Bot& b : bots) {
+    in0.push_back(b.client ? b.client->received : 0);
+    out0.push_back(b.client ? b.client->sent : 0);
+  }
+  uint64_t pin0 = 0;
+  for (Bot& b : bots) pin0 += b.client ? b.client->packetsIn : 0;
+  const double cpu0 = ServerCpuSeconds(server), wall0 = seconds();
+  std::clock_t self0 = std::clock();
+  long long frames = 0;
+  while (seconds() - wall0 < o.seconds) {
+    runFrame();
+    ++frames;
+  }
+  const double cpu1 = ServerCpuSeconds(server), wall1 = seconds();
+  const double selfCpu = static_cast<double>(std::clock() - self0) / CLOCKS_PER_SEC;
+  uint64_t in = 0, out = 0, pin = 0;
+  int still = 0;
+  for (size_t i = 0; i < bots.size(); ++i) {
+    if (!bots[i].client) continue;
+    in += bots[i].client->received - in0[i];
+    out += bots[i].client->sent - out0[i];
+    pin += bots[i].client->packetsIn;
+    still += bots[i].nm->clientConnected();
+  }
+  pin -= pin0;
+  const double window = wall1 - wall0;
+  const double perPlayerIn = static_cast<double>(in) / o.bots / window;
+  const double perPlayerOut = static_cast<double>(out) / o.bots / window;
+  const double packetsPerPlayer = static_cast<double>(pin) / o.bots / window;
+  std::printf("measured window: %.1f s, %d bots still connected, %.1f bot frames a second\n",
+              window, still, static_cast<double>(frames) / window);
+  double speeds = 0;
+  for (Bot& b : bots)
+    if (b.own)
+      if (auto* v = b.own->GetComponent<VehicleController>()) speeds += v->speed();
+  std::printf("mean speed of the bots' vehicles: %.1f km/h\n", speeds / o.bots);
+  std::printf("server CPU: %.2f s over %.1f s = %.1f %% of one core\n", cpu1 - cpu0, window,
+              100.0 * (cpu1 - cpu0) / window);
+  std::printf("bots process CPU: %.1f %% of one core (all %d bots)\n", 100.0 * selfCpu / window,
+              o.bots);
+  std::printf("to each player: %.0f bytes/s payload = %.1f kbit/s, %.1f packets/s\n", perPlayerIn,
+              perPlayerIn * 8 / 1000, packetsPerPlayer);
+  // ENet adds a command header of up to 12 bytes a packet and 4 bytes a datagram, IPv4 and UDP
+  // 28 bytes a datagram; counting every packet as a datagram of its own bounds the wire above.
+  std::printf("to each player on the wire, at most: %.1f kbit/s\n",
+              (perPlayerIn + packetsPerPlayer * (12 + 4 + 28)) * 8 / 1000);
+  std::printf("from each player: %.0f bytes/s payload = %.1f kbit/s\n", perPlayerOut,
+              perPlayerOut * 8 / 1000);
+
+  for (Bot& b : bots) b.nm->StopClient();
+  for (int i = 0; i < 5; ++i) runFrame();
+  bots.clear();
+  stopServer();
+  return joined == o.bots ? 0 : 1;
+}
