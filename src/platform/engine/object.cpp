@@ -57,6 +57,9 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   if (parent_) std::erase(parent_->children_, this);
   parent_ = parent;
   if (parent_) parent_->children_.push_back(this);
+  // A move under an inactive parent deactivates without callbacks, as the engine's own
+  // hierarchy walk would see it from now on.
+  owner_->RefreshActive();
   if (worldPositionStays) {
     SetPosition(wp);
     SetRotation(wr);
@@ -138,18 +141,20 @@ int GameObject::sceneId() const {
   return t->gameObject()->scene_id_;
 }
 
-bool GameObject::activeInHierarchy() const {
-  for (const Transform* t = &transform_; t; t = t->parent()) {
-    if (!t->gameObject()->active_self_) return false;
-  }
-  return true;
+void GameObject::RefreshActive() {
+  Transform* p = transform_.parent();
+  bool now = active_self_ && (!p || p->gameObject()->active_in_hierarchy_);
+  if (now == active_in_hierarchy_) return;  // nothing below can change either
+  active_in_hierarchy_ = now;
+  for (Transform* c : transform_.children()) c->gameObject()->RefreshActive();
 }
 
 void GameObject::SetActive(bool on) {
   if (active_self_ == on) return;
-  bool was = activeInHierarchy();
+  bool was = active_in_hierarchy_;
   active_self_ = on;
-  bool now = activeInHierarchy();
+  RefreshActive();
+  bool now = active_in_hierarchy_;
   if (was != now) engine_->PropagateActive(this, now);
 }
 

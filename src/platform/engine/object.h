@@ -129,7 +129,8 @@ class GameObject : public Trackable {
   int sceneId() const;  // the scene of its root object
 
   bool activeSelf() const { return active_self_; }
-  bool activeInHierarchy() const;
+  // Kept up to date by SetActive and SetParent, so the frame's many checks cost nothing.
+  bool activeInHierarchy() const { return active_in_hierarchy_; }
   void SetActive(bool on);
   bool CompareTag(std::string_view t) const { return tag == t; }
   bool destroyed() const { return destroy_pending_; }
@@ -175,11 +176,14 @@ class GameObject : public Trackable {
   friend class Engine;
   friend class Transform;
   void Attach(std::unique_ptr<Component> c);
+  // Recomputes the cached flag of this object and everything below it.
+  void RefreshActive();
 
   Engine* engine_;
   Transform transform_;
   std::vector<std::unique_ptr<Component>> components_;
   bool active_self_ = true;
+  bool active_in_hierarchy_ = true;
   bool destroy_pending_ = false;
   int scene_id_ = 0;
 };
