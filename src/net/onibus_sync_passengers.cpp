@@ -17,8 +17,18 @@ void OnibusSyncPassengers::Sincronizar() {
     if (p) p->SetActive(activePassageiros);
 }
 
+void OnibusSyncPassengers::OnSyncChanged(SyncMask, bool initial) {
+  if (initial || isOwned()) return;  // a joining copy waits for its first pass, as before
+  for (auto& p : Passageiros)
+    if (p) p->SetActive(activePassageiros);
+}
+
 void OnibusSyncPassengers::OnSyncOline(bool atv) {
   SetSyncVar<&OnibusSyncPassengers::activePassageiros>(atv);
+  // The server's own copy is the host player's view of another player's bus.
+  if (!isOwned())
+    for (auto& p : Passageiros)
+      if (p) p->SetActive(activePassageiros);
 }
 
 }  // namespace estrada

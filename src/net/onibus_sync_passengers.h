@@ -1,6 +1,8 @@
 #pragma once
 // Mirrors whether a bus shows its passengers: every 10 s the owner reports whether its first
-// passenger figure is shown, and every other copy shows or hides all of them to match.
+// passenger figure is shown, and every other copy shows or hides all of them to match. Other
+// copies also match as soon as a new value arrives: with only their own 10 s pass, two unaligned
+// clocks would leave the figures wrong for up to 20 s, not the 10 s the owner's period promises.
 //
 // State record: initial form = activePassageiros (bool); delta form = dirty mask, then
 // activePassageiros when bit 0 is set.
@@ -24,6 +26,7 @@ class OnibusSyncPassengers : public SyncBehaviour<OnibusSyncPassengers> {
 
   void Start() override;
   void Sincronizar();
+  void OnSyncChanged(SyncMask changed, bool initial) override;
 
  private:
   void OnSyncOline(bool atv);

@@ -262,15 +262,14 @@ TEST(TwoPlayersOnADedicatedServer, see_each_other_as_the_session_says) {
       EXPECT_EQ(a.Ask("active " + figures + "/Passageiro" + std::to_string(i)), "false");
     b.Do("activate " + figures);
     EXPECT_EQ(b.Ask("active " + figures + "/Passageiro0"), "true");
-    // The owner reports every 10 s and every other copy applies what it has every 10 s, each on
-    // its own clock, so the figures show after at most two periods.
+    // The owner reports every 10 s; the other copy shows the figures when the report arrives.
     int frames = 0;
     auto shown = [&] {
       for (int i = 0; i < 3; ++i)
         if (a.Ask("active " + figures + "/Passageiro" + std::to_string(i)) != "true") return false;
       return true;
     };
-    while (!shown() && healthy() && frames * kFrameSeconds <= 21) {
+    while (!shown() && healthy() && frames * kFrameSeconds <= 10.5) {
       Pump({&a, &b}, 0, 6);
       frames += 6;
     }

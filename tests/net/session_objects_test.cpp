@@ -143,7 +143,7 @@ TEST_F(Online, bus_passengers_reach_the_other_copies) {
   ASSERT_EQ(own->Passageiros.size(), 3u);
   EXPECT_EQ(host->VehicleOwnedBy(0)->GetComponent<OnibusSyncPassengers>(), nullptr);  // a truck
   own->Passageiros[0]->SetActive(true);  // the line's boarding shows the figures
-  // The owner reports on its 10 s pass; each copy shows the figures on its own next pass.
+  // The owner reports on its 10 s pass; the other copies show the figures when it arrives.
   int flagFrames = -1, figureFrames = -1;
   for (int f = 1; f <= 21 * 50 && figureFrames < 0; ++f) {
     Run(1);
@@ -159,7 +159,7 @@ TEST_F(Online, bus_passengers_reach_the_other_copies) {
   ASSERT_GT(flagFrames, 0);
   EXPECT_LE(flagFrames, 10 * 50 + 10);
   ASSERT_GT(figureFrames, 0);
-  EXPECT_LE(figureFrames, flagFrames + 10 * 50 + 1);
+  EXPECT_LE(figureFrames, 10 * 50 + 10) << "within the owner's 10 s period";
   // Hidden again: the next reports hide them on the other copies too.
   own->Passageiros[0]->SetActive(false);
   Run(21 * 50);
