@@ -1,4 +1,5 @@
 #include "platform/store/build_settings.h"
+#include "platform/store/utc_stamp.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -152,15 +153,6 @@ void ApplyEnvironment(BuildSettings* settings) {
     if (v == nullptr || v[0] == '\0') continue;
     if (Accept(s, v, s.env)) settings->*s.field = v;
   }
-}
-
-std::string UtcStamp() {
-  std::time_t now = std::time(nullptr);
-  std::tm tm{};
-  gmtime_r(&now, &tm);
-  char buf[32];
-  std::strftime(buf, sizeof buf, "%Y%m%dT%H%M%SZ", &tm);
-  return buf;
 }
 
 std::optional<std::string> GenerateToken() {

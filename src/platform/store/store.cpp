@@ -1,4 +1,5 @@
 #include "platform/store/store.h"
+#include "platform/store/utc_stamp.h"
 
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -61,15 +62,6 @@ std::string ColumnText(sqlite3_stmt* stmt, int col) {
 bool IsDamageCode(int rc) {
   int primary = rc & 0xff;
   return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
-}
-
-std::string UtcStamp() {
-  std::time_t now = std::time(nullptr);
-  std::tm tm{};
-  gmtime_r(&now, &tm);
-  char buf[32];
-  std::strftime(buf, sizeof buf, "%Y%m%dT%H%M%SZ", &tm);
-  return buf;
 }
 
 enum class OpenOutcome { kOk, kDamaged, kFailed };
