@@ -27,6 +27,9 @@ void offlineRuning::Start() {
         if (pane)
           if (auto* mr = pane->GetComponent<MeshRenderer>()) e.Destroy(mr);
   }
+  // The minimap follows the local player's vehicle only.
+  if (tm && tm->MinimapCam)
+    if (auto* mini = tm->MinimapCam->GetComponent<Camera>()) mini->SetEnabled(ownedLocally);
   gerenteDeSistemas = e.FindObjectOfType<SystemsManager>(true);
   if (Horn* horn = e.FindObjectOfType<Horn>(true)) horn->truckmanagerCode = tm;
   if (gerenteDeSistemas) {

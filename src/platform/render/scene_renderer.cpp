@@ -216,10 +216,17 @@ SceneRenderer::GpuMesh* SceneRenderer::Upload(const std::shared_ptr<const Mesh>&
 }
 
 Camera* SceneRenderer::ActiveCamera(const Engine& engine) {
+  // The main view is the deepest enabled camera that fills the screen; cameras with a smaller
+  // viewport are insets drawn over it.
   Camera* best = nullptr;
-  for (Camera* c : engine.FindObjectsOfType<Camera>())
-    if (c->enabled() && (!best || c->depth > best->depth)) best = c;
-  return best;
+  Camera* anyBest = nullptr;
+  for (Camera* c : engine.FindObjectsOfType<Camera>()) {
+    if (!c->enabled()) continue;
+    if (!anyBest || c->depth > anyBest->depth) anyBest = c;
+    bool full = c->viewW >= 0.999f && c->viewH >= 0.999f;
+    if (full && (!best || c->depth > best->depth)) best = c;
+  }
+  return best ? best : anyBest;
 }
 
 Mat4 SceneRenderer::ViewProjection(const Camera* cam, float aspect) {
@@ -242,7 +249,31 @@ void SceneRenderer::Draw(const Engine& engine, int width, int height) {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   if (!program_ || width <= 0 || height <= 0) return;
 
-  const Camera* cam = ActiveCamera(engine);
+  const Camera* main = ActiveCamera(engine);
+  DrawView(engine, main, width, height);
+  // Cameras with a viewport smaller than the screen (the minimap) draw over the main view, in
+  // depth order, each on a cleared patch of its own.
+  std::vector<const Camera*> insets;
+  for (const Camera* c : engine.FindObjectsOfType<Camera>())
+    if (c != main && c->enabled() && (c->viewW < 0.999f || c->viewH < 0.999f) &&
+        (!main || c->depth > main->depth))
+      insets.push_back(c);
+  std::stable_sort(insets.begin(), insets.end(),
+                   [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+  for (const Camera* c : insets) {
+    int vx = static_cast<int>(c->viewX * width), vy = static_cast<int>(c->viewY * height);
+    int vw = std::max(1, static_cast<int>(c->viewW * width));
+    int vh = std::max(1, static_cast<int>(c->viewH * height));
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(vx, vy, vw, vh);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+    DrawView(engine, c, width, height);
+  }
+  glViewport(0, 0, width, height);
+}
+
+void SceneRenderer::DrawView(const Engine& engine, const Camera* cam, int width, int height) {
   int vx = 0, vy = 0, vw = width, vh = height;
   if (cam) {
     vx = static_cast<int>(cam->viewX * width);
@@ -347,7 +378,6 @@ void SceneRenderer::Draw(const Engine& engine, int width, int height) {
   glUseProgram(0);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
-  glViewport(0, 0, width, height);
 }
 
 }  // namespace estrada

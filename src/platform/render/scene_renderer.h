@@ -31,6 +31,8 @@ class SceneRenderer {
 
   // Draws into the current framebuffer, whose size is given in pixels.
   void Draw(const Engine& engine, int width, int height);
+  // One camera's view into its viewport (the stats add up over the views of a frame).
+  void DrawView(const Engine& engine, const Camera* camera, int width, int height);
 
   Color sky{0.53f, 0.72f, 0.90f, 1};
   Color ambient{0.38f, 0.40f, 0.44f, 1};

@@ -299,8 +299,10 @@ Manager_Truck* BuildCockpitHud(Engine& e, Transform* canvas) {
   m->BotaoBuzina->AddComponent<Horn>();
 
   // Minimap, chat.
+  // The frame of the minimap; the vehicle's MinimapCam draws the map into the clear middle.
   m->Minimapa = h.Panel(c, "Minimapa", {1170, 560, 200, 150}, true, {0, 0, 0, 0.5f});
-  m->MinimapaIMG = h.Img(&m->Minimapa->transform(), "MinimapaIMG", {100, 75, 190, 140});
+  m->MinimapaIMG = h.Img(&m->Minimapa->transform(), "MinimapaIMG", {100, 75, 190, 140},
+                         {1, 1, 1, 0});
   m->ChatTexto = h.Txt(c, "ChatTexto", "", {330, 640, 420, 80}, 18)->gameObject();
   m->ScrollBar = h.Panel(c, "ScrollBar", {550, 640, 12, 80}, true, {1, 1, 1, 0.4f});
 

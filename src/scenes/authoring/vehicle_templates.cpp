@@ -461,7 +461,24 @@ GameObject* BuildCatalogueVehicle(Engine& e, int number) {
   tm->PlayerIcone = Part(e, r, "PlayerIcone", {6, 0.1f, 6}, {0, 40, 0}, {0.1f, 0.8f, 0.2f, 1});
   tm->PlayerIcone->layer = 17;
   tm->PlayerIconeGPS = Empty(e, r, "PlayerIconeGPS", {0, 45, 0});
-  tm->MinimapCam = Empty(e, r, "MinimapCam", {0, 120, 0});
+  {
+    // The minimap: straight down over the vehicle, heading up, drawn into the HUD's minimap
+    // frame (the middle of the "Minimapa" panel, 190x140 at (1170, 560) on the canvas). Only
+    // the local player's copy switches it on.
+    GameObject* mm = Empty(e, r, "MinimapCam", {0, 150, 0});
+    mm->transform().localRotation = Quat::Euler(90, 0, 0);
+    auto* cam = mm->AddComponent<Camera>();
+    cam->orthographic = true;
+    cam->orthographicSize = 70;
+    cam->depth = 3;
+    cam->farClip = 400;
+    cam->viewX = 1075.0f / 1280;
+    cam->viewY = 490.0f / 720;
+    cam->viewW = 190.0f / 1280;
+    cam->viewH = 140.0f / 720;
+    cam->SetEnabled(false);
+    tm->MinimapCam = mm;
+  }
   tm->InitGPS = Empty(e, r, "InitGPS");
   tm->Empty = Empty(e, r, "Empty", {}, false);
   tm->PortaVeiculo = tm->PortaEsqFechado;
