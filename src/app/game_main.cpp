@@ -91,15 +91,29 @@ bool Parse(int argc, char** argv, Options& o) {
 
 #ifdef ESTRADA_HAS_WINDOW
 // What the settings screen chose, applied to the drawing of the next frame.
-void ApplyGraphics(FrontEnd& fe) {
+void ApplyGraphics(FrontEnd& fe, double now) {
   GraphicsSettings& g = Graphics();
-  if (SceneRenderer* r = fe.renderer()) {
+  SceneRenderer* r = fe.renderer();
+  if (r) {
     r->ambient = g.ambientLight;
     r->fogDensity = g.fog ? g.fogDensity : 0;
   }
-  // Mirror views asked for on demand: the renderer draws one view, so the requests are
-  // answered (and dropped) here rather than piling up.
-  g.TakeCameraRenders();
+  // Views asked for on demand (the mirrors) stay on screen for a fifth of a second after each
+  // request, so views refreshed 15 times a second show steadily and vanish soon after they stop.
+  static std::vector<std::pair<Ref<Camera>, double>> shown;
+  for (const Ref<Camera>& c : g.TakeCameraRenders()) {
+    auto it = std::find_if(shown.begin(), shown.end(), [&](auto& e) { return e.first == c; });
+    if (it != shown.end()) {
+      it->second = now;
+    } else if (c) {
+      shown.push_back({c, now});
+    }
+  }
+  std::erase_if(shown, [now](auto& e) { return !e.first || now - e.second > 0.2; });
+  if (r) {
+    r->onDemand.clear();
+    for (auto& e : shown) r->onDemand.push_back(e.first);
+  }
 }
 
 // The game in a window, in real time.
@@ -123,7 +137,7 @@ int RunWindow(const Options& opt) {
     console.SetFrameRunner([&] {
       fe.PumpEvents(engine);
       engine.Frame();
-      ApplyGraphics(fe);
+      ApplyGraphics(fe, engine.time().unscaledTime);
       fe.Render(engine);
     });
     console.SetScreenshotter([&](const std::string& path) { return fe.SaveScreenshot(engine, path); });
@@ -140,7 +154,7 @@ int RunWindow(const Options& opt) {
     while (!Application::quitRequested()) {
       if (!fe.PumpEvents(engine)) break;
       engine.Frame(fe.FrameSeconds());
-      ApplyGraphics(fe);
+      ApplyGraphics(fe, engine.time().unscaledTime);
       fe.Render(engine);
       if (!opt.screenshot.empty() && fe.MaybeScreenshot(opt.screenshot, opt.afterFrames)) break;
     }

@@ -258,6 +258,10 @@ void SceneRenderer::Draw(const Engine& engine, int width, int height) {
     if (c != main && c->enabled() && (c->viewW < 0.999f || c->viewH < 0.999f) &&
         (!main || c->depth > main->depth))
       insets.push_back(c);
+  for (const Ref<Camera>& c : onDemand)
+    if (c && c.get() != main && c->gameObject()->activeInHierarchy() &&
+        std::find(insets.begin(), insets.end(), c.get()) == insets.end())
+      insets.push_back(c.get());
   std::stable_sort(insets.begin(), insets.end(),
                    [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
   for (const Camera* c : insets) {

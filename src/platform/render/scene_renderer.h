@@ -31,6 +31,10 @@ class SceneRenderer {
 
   // Draws into the current framebuffer, whose size is given in pixels.
   void Draw(const Engine& engine, int width, int height);
+  // Cameras rendered on demand (the rear-view mirrors), drawn as insets this frame whether or
+  // not they are enabled. The front end keeps each one for a moment after its request, so a
+  // mirror asked for 15 times a second shows steadily.
+  std::vector<Ref<Camera>> onDemand;
   // One camera's view into its viewport (the stats add up over the views of a frame).
   void DrawView(const Engine& engine, const Camera* camera, int width, int height);
 

@@ -451,10 +451,20 @@ GameObject* BuildCatalogueVehicle(Engine& e, int number) {
                   &tm->EfeitoProxRodaFoguinho, &tm->EfeitoProxLameiro})
     *f = Empty(e, r, "Efeito", {}, false);
   tm->Retrovisores.emplace_back(Empty(e, c, "Retrovisores"));
+  // The rear-view mirrors look back along each side; the cockpit has them drawn on demand into
+  // two small views at the top of the screen.
   tm->LeftCam = cam("LeftCam", {-w / 2 - 0.3f, 1.8f, cabZ}, true);
   tm->RightCam = cam("RightCam", {w / 2 + 0.3f, 1.8f, cabZ}, true);
-  tm->LeftCam->SetEnabled(false);
-  tm->RightCam->SetEnabled(false);
+  for (auto [mirror, x] : {std::pair{tm->LeftCam.get(), 300.0f}, {tm->RightCam.get(), 820.0f}}) {
+    mirror->transform().localRotation = Quat::Euler(0, 180, 0);
+    mirror->fieldOfView = 40;
+    mirror->depth = 4;
+    mirror->viewX = x / 1280;
+    mirror->viewY = 615.0f / 720;
+    mirror->viewW = 160.0f / 1280;
+    mirror->viewH = 90.0f / 720;
+    mirror->SetEnabled(false);
+  }
   tm->ObjCamLivre = Empty(e, r, "ObjCamLivre", {0, 4, -10}, false);
   tm->CamLivre = tm->ObjCamLivre;
 
