@@ -4,7 +4,6 @@
 #include "platform/engine/log.h"
 #include "platform/store/store.h"
 #include "net/veiculo_escolhido.h"
-#include "core/offline_runing.h"
 #include "vehicles/truck_manager.h"
 
 namespace estrada {
@@ -83,9 +82,6 @@ void SpawnVehicle::Spawn(const Lugar& l) {
     Transform& t = reg->gameObject()->transform();
     t.SetPosition(this->*l.pos);
     t.SetRotation(this->*l.rot);
-    // Placed: the vehicle wakes up here, as the network session wakes an online one.
-    reg->SetEnabled(true);
-    if (auto* hook = reg->GetComponent<offlineRuning>()) hook->SetEnabled(true);
   }
   if (BalsaIda) BalsaIda->SetActive(l.balsaIda);
   if (BalsaVolta) BalsaVolta->SetActive(!l.balsaIda);
