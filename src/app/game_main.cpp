@@ -90,8 +90,11 @@ bool Parse(int argc, char** argv, Options& o) {
 }
 
 #ifdef ESTRADA_HAS_WINDOW
+// Views asked for on demand and when they were last asked for.
+using OnDemandViews = std::vector<std::pair<Ref<Camera>, double>>;
+
 // What the settings screen chose, applied to the drawing of the next frame.
-void ApplyGraphics(FrontEnd& fe, double now) {
+void ApplyGraphics(FrontEnd& fe, OnDemandViews& shown, double now) {
   GraphicsSettings& g = Graphics();
   SceneRenderer* r = fe.renderer();
   if (r) {
@@ -100,7 +103,6 @@ void ApplyGraphics(FrontEnd& fe, double now) {
   }
   // Views asked for on demand (the mirrors) stay on screen for a fifth of a second after each
   // request, so views refreshed 15 times a second show steadily and vanish soon after they stop.
-  static std::vector<std::pair<Ref<Camera>, double>> shown;
   for (const Ref<Camera>& c : g.TakeCameraRenders()) {
     auto it = std::find_if(shown.begin(), shown.end(), [&](auto& e) { return e.first == c; });
     if (it != shown.end()) {
@@ -123,6 +125,7 @@ int RunWindow(const Options& opt) {
   RegisterScenes(engine);
   engine.LoadScene(kMenuScene);
   Graphics().SetDisplayResolution({opt.width, opt.height});
+  OnDemandViews views;
   FrontEnd fe;
   if (!fe.Open({opt.width, opt.height, opt.fullscreen, opt.screenshot.empty()})) {
     std::fprintf(stderr, "estrada: %s\n%s\n", fe.error().c_str(), FrontEnd::NoDisplayHelp().c_str());
@@ -137,7 +140,7 @@ int RunWindow(const Options& opt) {
     console.SetFrameRunner([&] {
       fe.PumpEvents(engine);
       engine.Frame();
-      ApplyGraphics(fe, engine.time().unscaledTime);
+      ApplyGraphics(fe, views, engine.time().unscaledTime);
       fe.Render(engine);
     });
     console.SetScreenshotter([&](const std::string& path) { return fe.SaveScreenshot(engine, path); });
@@ -154,7 +157,7 @@ int RunWindow(const Options& opt) {
     while (!Application::quitRequested()) {
       if (!fe.PumpEvents(engine)) break;
       engine.Frame(fe.FrameSeconds());
-      ApplyGraphics(fe, engine.time().unscaledTime);
+      ApplyGraphics(fe, views, engine.time().unscaledTime);
       fe.Render(engine);
       if (!opt.screenshot.empty() && fe.MaybeScreenshot(opt.screenshot, opt.afterFrames)) break;
     }

@@ -9,7 +9,6 @@
 #include "platform/vehicle/chase_camera.h"
 #include "platform/vehicle/keyboard_driver.h"
 #include "platform/world/mesh_renderer.h"
-#include "navigation/graph_io.h"
 #include "scenes/authoring/cockpit_hud.h"
 #include "scenes/authoring/freight_scene.h"
 #include "scenes/authoring/gps_scene.h"
@@ -122,8 +121,7 @@ void BuildDrivingScene(Engine& e, bool online) {
   GameObject* mapCam = cockpit->CameraGPS.get();
 
   // The GPS over the shipped road graph.
-  GraphLoad graph = LoadGraphFile(DataRoot() / "map" / "road_graph.json");
-  cockpit->ScriptGPS = BuildGpsSystem(e, &gps->transform(), graph.points);
+  cockpit->ScriptGPS = BuildGpsSystem(e, &gps->transform(), TheRoadGraph());
 
   // Freight jobs: depots, boards, delivery points, trailers, under the freight group.
   if (map) BuildFreightSystem(e, &frete->transform(), *map, cockpit);

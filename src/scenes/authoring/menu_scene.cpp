@@ -1,3 +1,4 @@
+#include <span>
 #include <string>
 #include <vector>
 
@@ -24,8 +25,7 @@ struct Model {
   const char* name;
   bool truck;
 };
-// The vehicle numbers follow the catalogue: trucks, then buses, then vans.
-int ModelNumber(const Model& m);
+
 constexpr Model kTrucks[] = {{"Cargo2218", true},      {"FNM", true},      {"Scania111", true},
                              {"Constellation", true},  {"VolvoFH12", true}, {"DafXF", true},
                              {"MBActros", true},       {"ManTGX", true},    {"ScaniaS730", true}};
@@ -36,18 +36,10 @@ constexpr Model kBuses[] = {{"MonoblocoO371", false},
                             {"G8DD", false}};
 constexpr Model kVans[] = {{"Ducato", true}, {"Master", true}};
 
-int ModelNumber(const Model& m) {
-  for (int i = 0; i < 9; ++i)
-    if (&kTrucks[i] == &m) return i;
-  for (int i = 0; i < 5; ++i)
-    if (&kBuses[i] == &m) return 9 + i;
-  for (int i = 0; i < 2; ++i)
-    if (&kVans[i] == &m) return 14 + i;
-  return -1;
-}
 
 // One chosen screen: mode choice, offline start and the server list.
-void BuildChosenScreen(Engine& e, Transform* parent, const Model& m, AdsManager* ads) {
+// `number` is the model's vehicle number: the catalogue runs trucks, then buses, then vans.
+void BuildChosenScreen(Engine& e, Transform* parent, const Model& m, int number, AdsManager* ads) {
   using namespace ui;
   GameObject* screen = Panel(e, parent, std::string("Escolheu") + m.name, {}, false);
   Panel(e, parent, std::string("Skins") + m.name, {}, false);
@@ -93,7 +85,7 @@ void BuildChosenScreen(Engine& e, Transform* parent, const Model& m, AdsManager*
   auto* start = screen->AddComponent<ChamaCena>();
   // The drive carries the chosen vehicle's number; the network session creates the vehicle.
   start->objetoParaInstanciar = [](Engine& e) { return e.CreateObject("Viagem"); };
-  CarryVehicleNumber(*start, ModelNumber(m));
+  CarryVehicleNumber(*start, number);
   start->nomeDaCenaDestino = kOfflineScene;
   start->botao = jogar;
   start->botaoMulti = multi;
@@ -189,9 +181,10 @@ void BuildMenuScene(Engine& e) {
   Button* escVans = MakeButton(e, &lojas->transform(), "EscolheuVans", "VANS", {940, 360, 280, 120});
 
   GameObject* screens = Panel(e, c, "TelasEscolhidas");
-  for (const Model& md : kTrucks) BuildChosenScreen(e, &screens->transform(), md, ads);
-  for (const Model& md : kBuses) BuildChosenScreen(e, &screens->transform(), md, ads);
-  for (const Model& md : kVans) BuildChosenScreen(e, &screens->transform(), md, ads);
+  int number = 0;
+  for (std::span<const Model> group : {std::span<const Model>(kTrucks), std::span<const Model>(kBuses),
+                                       std::span<const Model>(kVans)})
+    for (const Model& md : group) BuildChosenScreen(e, &screens->transform(), md, number++, ads);
 
   Button *voltouCaminhao = nullptr, *voltouOnibus = nullptr, *voltouVans = nullptr;
   GameObject* comprasCaminhao = BuildDealership(e, c, "ComprasCaminhao", "VoltouCaminhao",

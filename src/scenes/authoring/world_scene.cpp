@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "navigation/graph_io.h"
 #include "platform/engine/log.h"
 #include "platform/physics/collider.h"
 #include "platform/world/mesh_renderer.h"
@@ -62,6 +63,12 @@ void AddTrigger(Engine& e, Transform* parent, const Place& p) {
 }
 
 }  // namespace
+
+const std::vector<Point>& TheRoadGraph() {
+  static const std::vector<Point> graph =
+      LoadGraphFile(DataRoot() / "map" / "road_graph.json").points;
+  return graph;
+}
 
 const RegionMap* TheRegionMap() {
   const WorldData* w = World();

@@ -1,6 +1,9 @@
 #pragma once
 // The region as scene objects: roads, ground and water with their colliders, the sun, and every
 // place of the map that has a trigger volume, named after the place.
+#include <vector>
+
+#include "navigation/route_search.h"
 #include "platform/engine/engine.h"
 #include "scenes/region_map.h"
 
@@ -9,6 +12,9 @@ namespace estrada {
 // The map, loaded once per process from the data folder. Null (and logged) when it is missing
 // or rejected; the driving scenes then have no world.
 const RegionMap* TheRegionMap();
+// The shipped road graph (data/map/road_graph.json), read once per process; empty (and logged)
+// when it cannot be read.
+const std::vector<Point>& TheRoadGraph();
 
 // Builds the world under a root object "Mundo" and returns it.
 GameObject* BuildWorld(Engine& engine, const RegionMap& map);
