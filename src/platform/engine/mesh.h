@@ -13,6 +13,9 @@ struct Mesh {
   std::vector<Vec3> positions;  // metres, in the owning object's local space
   std::vector<Vec3> normals;    // one per position, or empty (flat shading)
   std::vector<Vec2> uvs;        // one per position, or empty
+  // Linear RGB per position, multiplied with the renderer's colour; empty = white. Lets one mesh
+  // carry several paints (a building's walls, roof and windows) in a single draw.
+  std::vector<Vec3> colors;
   std::vector<uint32_t> indices;  // triangles, counter-clockwise seen from outside
 
   size_t triangleCount() const { return indices.size() / 3; }

@@ -15,13 +15,16 @@ const char* kVertexShader = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUV;
+layout(location = 3) in vec3 aColor;
 uniform mat4 uMVP;
 uniform mat4 uModel;
 uniform mat3 uNormal;
 out vec3 vNormal;
 out vec2 vUV;
 out vec3 vWorld;
+out vec3 vColor;
 void main() {
+  vColor = aColor;
   gl_Position = uMVP * vec4(aPos, 1.0);
   vWorld = (uModel * vec4(aPos, 1.0)).xyz;
   vNormal = uNormal * aNormal;
@@ -33,6 +36,7 @@ const char* kFragmentShader = R"(#version 330 core
 in vec3 vNormal;
 in vec2 vUV;
 in vec3 vWorld;
+in vec3 vColor;
 uniform vec4 uColor;
 uniform vec3 uEye;
 uniform float uFogDensity;  // 1/m
@@ -45,7 +49,7 @@ uniform bool uEmissive;
 uniform sampler2D uTex;
 out vec4 fragColor;
 void main() {
-  vec4 base = uColor;
+  vec4 base = uColor * vec4(vColor, 1.0);
   if (uTextured) base *= texture(uTex, vUV);
   vec3 rgb = base.rgb;
   if (!uEmissive) {
@@ -77,7 +81,7 @@ GLuint Compile(GLenum kind, const char* src) {
 constexpr Vec3 kDefaultEye{0, 12, -24};
 
 struct Vertex {
-  float px, py, pz, nx, ny, nz, u, v;
+  float px, py, pz, nx, ny, nz, u, v, r, g, b;
 };
 
 struct Item {
@@ -160,6 +164,8 @@ SceneRenderer::GpuMesh* SceneRenderer::Upload(const std::shared_ptr<const Mesh>&
   size_t n = m.positions.size();
   bool smooth = m.normals.size() == n;
   bool uv = m.uvs.size() == n;
+  bool painted = m.colors.size() == n;
+  auto paint = [&](size_t i) { return painted ? m.colors[i] : Vec3::one(); };
   // Drop triangles with an index past the vertex array rather than read out of bounds.
   std::vector<uint32_t> valid;
   valid.reserve(m.indices.size());
@@ -171,7 +177,8 @@ SceneRenderer::GpuMesh* SceneRenderer::Upload(const std::shared_ptr<const Mesh>&
     for (size_t i = 0; i < n; ++i) {
       const Vec3 &p = m.positions[i], &nn = m.normals[i];
       Vec2 t = uv ? m.uvs[i] : Vec2{};
-      verts.push_back({p.x, p.y, p.z, nn.x, nn.y, nn.z, t.x, t.y});
+      Vec3 c = paint(i);
+      verts.push_back({p.x, p.y, p.z, nn.x, nn.y, nn.z, t.x, t.y, c.x, c.y, c.z});
     }
     idx = std::move(valid);
   } else {
@@ -184,8 +191,9 @@ SceneRenderer::GpuMesh* SceneRenderer::Upload(const std::shared_ptr<const Mesh>&
         uint32_t vi = valid[i + k];
         const Vec3& p = m.positions[vi];
         Vec2 t = uv ? m.uvs[vi] : Vec2{};
+        Vec3 c = paint(vi);
         idx.push_back(static_cast<uint32_t>(verts.size()));
-        verts.push_back({p.x, p.y, p.z, fn.x, fn.y, fn.z, t.x, t.y});
+        verts.push_back({p.x, p.y, p.z, fn.x, fn.y, fn.z, t.x, t.y, c.x, c.y, c.z});
       }
     }
   }
@@ -211,6 +219,9 @@ SceneRenderer::GpuMesh* SceneRenderer::Upload(const std::shared_ptr<const Mesh>&
   glEnableVertexAttribArray(2);
   glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
                         reinterpret_cast<void*>(offsetof(Vertex, u)));
+  glEnableVertexAttribArray(3);
+  glVertexAttribPointer(3, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                        reinterpret_cast<void*>(offsetof(Vertex, r)));
   glBindVertexArray(0);
   return &(meshes_[mesh.get()] = g);
 }

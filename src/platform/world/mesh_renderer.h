@@ -32,6 +32,10 @@ class Camera : public Component {
   uint32_t cullingMask = 0xffffffffu;  // layers drawn
   // Viewport as fractions of the screen.
   float viewX = 0, viewY = 0, viewW = 1, viewH = 1;
+  // Name of the texture this camera draws into (a mirror's); empty = the screen. Materials and
+  // HUD images use the same name to show what it saw.
+  std::string targetTexture;
+  int targetWidth = 256, targetHeight = 144;  // pixels of that texture
 };
 
 class Light : public Component {
@@ -40,6 +44,7 @@ class Light : public Component {
   Color color;
   float intensity = 1;
   float range = 10;  // metres
+  float spotAngle = 60;  // degrees, full cone of a spot light, about its object's forward
 };
 
 }  // namespace estrada
