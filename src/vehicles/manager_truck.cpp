@@ -188,6 +188,7 @@ void Manager_Truck::BindHud() {
 }
 
 void Manager_Truck::Update() {
+  Show(RetrovisoresHUD, mirrorEnabled && truckManagerCode);
   if (!truckManagerCode) return;
   if (vehicle_started_.get() != truckManagerCode.get()) StartVehicle();
   Truck_Manager& tm = *truckManagerCode;
@@ -296,8 +297,13 @@ void Manager_Truck::ApplyRain(bool on) {
 void Manager_Truck::Render() {
   if (!mirrorEnabled || !truckManagerCode) return;
   GraphicsSettings& g = Graphics();
-  g.RequestCameraRender(truckManagerCode->LeftCam.get());
-  g.RequestCameraRender(truckManagerCode->RightCam.get());
+  // The cameras draw into the cockpit's mirror textures, whichever vehicle is driven now.
+  for (auto [cam, texture] : {std::pair{truckManagerCode->LeftCam.get(), &leftTexture},
+                              {truckManagerCode->RightCam.get(), &rightTexture}}) {
+    if (!cam) continue;
+    if (!texture->empty()) cam->targetTexture = *texture;
+    g.RequestCameraRender(cam);
+  }
   ++mirror_renders_;
 }
 

@@ -91,6 +91,9 @@ class Manager_Truck : public Component {
   bool mirrorEnabled = true;
   std::string leftTexture, rightTexture;
   Mat LeftMat, RightMat;
+  // The two mirror views on the HUD (images showing leftTexture and rightTexture); shown while
+  // the mirrors are on and a vehicle is driven.
+  Obj RetrovisoresHUD;
   float renderFramerate = 15;  // mirror renders per second
   float elapsed = 0;           // seconds since the last mirror render
   float frameTime = 0.06f;     // seconds between mirror renders

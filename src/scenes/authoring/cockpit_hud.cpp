@@ -221,6 +221,13 @@ Manager_Truck* BuildCockpitHud(Engine& e, Transform* canvas) {
   m->SetaDir = h.Img(r, "SetaDir", {240, 110, 120, 120});
   m->Volante = h.Img(r, "Volante", {165, 140, 230, 230});
   m->Volante->gameObject()->SetActive(false);
+  // Icons drawn by tools/icons/make_icons.py into data/ui/.
+  for (auto [img, icon] : {std::pair{&m->Acelerador, "ui/pedal_acelerador"},
+                           {&m->Freio, "ui/pedal_freio"},
+                           {&m->SetaEsq, "ui/seta_esquerda"},
+                           {&m->SetaDir, "ui/seta_direita"},
+                           {&m->Volante, "ui/volante"}})
+    (*img)->sprite = icon;
   m->Marcha = h.Panel(r, "Marcha", {1210, 290, 90, 130}, true, {0.2f, 0.2f, 0.2f, 0.8f});
   m->ControlGear = h.Btn(&m->Marcha->transform(), "ControlGear", "D/R", {45, 65, 80, 110});
   m->Gear = h.Txt(&m->Marcha->transform(), "Gear", "D", {45, 120, 80, 24});
@@ -281,6 +288,7 @@ Manager_Truck* BuildCockpitHud(Engine& e, Transform* canvas) {
   m->EntrarSair = h.Btn(a, "EntrarSair", "", {1080, 420, 110, 50});
   m->EnterExit = m->EntrarSair->GetComponent<Image>();
   m->BotaoEntrarSair = h.Img(&m->EntrarSair->transform(), "BotaoEntrarSair", {55, 25, 40, 40});
+  m->BotaoEntrarSair->sprite = "ui/porta";
   // The lower row, shown on request.
   m->OcultaBaixo = h.Btn(a, "OcultaBaixo", "▼", {640, 95, 60, 30}, false);
   m->AtivaBaixo = h.Btn(a, "AtivaBaixo", "▲", {640, 95, 60, 30});
@@ -303,6 +311,14 @@ Manager_Truck* BuildCockpitHud(Engine& e, Transform* canvas) {
   m->Minimapa = h.Panel(c, "Minimapa", {1170, 560, 200, 150}, true, {0, 0, 0, 0.5f});
   m->MinimapaIMG = h.Img(&m->Minimapa->transform(), "MinimapaIMG", {100, 75, 190, 140},
                          {1, 1, 1, 0});
+  // The rear-view mirrors: what LeftCam and RightCam last drew into the mirror textures.
+  m->RetrovisoresHUD = h.Panel(c, "RetrovisoresHUD", {}, false, Color::clear());
+  for (auto [name, texture, x] : {std::tuple{"RetrovisorEsquerdoHUD", m->leftTexture, 380.0f},
+                                  {"RetrovisorDireitoHUD", m->rightTexture, 900.0f}}) {
+    Ref<Image> view = h.Img(&m->RetrovisoresHUD->transform(), name, {x, 660, 160, 90},
+                            Color::white());
+    view->sprite = texture;
+  }
   m->ChatTexto = h.Txt(c, "ChatTexto", "", {330, 640, 420, 80}, 18)->gameObject();
   m->ScrollBar = h.Panel(c, "ScrollBar", {550, 640, 12, 80}, true, {1, 1, 1, 0.4f});
 

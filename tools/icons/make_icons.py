@@ -1,0 +1,188 @@
+#!/usr/bin/env python3
+"""Draws the HUD's control icons into data/ui/ as RGBA PNG files.
+
+Each icon is a few shapes given as signed distances (negative inside), sampled 4x4 per pixel
+for smooth edges, in white and greys so the HUD's image colour can tint them. Pure standard
+library and deterministic: running it again rewrites the same bytes.
+
+    python3 tools/icons/make_icons.py [OUTPUT_DIR]
+"""
+import math
+import os
+import struct
+import sys
+import zlib
+
+SIZE = 128  # pixels per side
+SUB = 4  # samples per pixel along each axis
+
+
+def png(path, width, height, rgba):
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+
+    raw = bytearray()
+    for y in range(height):
+        raw.append(0)  # no filter
+        raw += rgba[y * width * 4:(y + 1) * width * 4]
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n")
+        f.write(chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)))
+        f.write(chunk(b"IDAT", zlib.compress(bytes(raw), 9)))
+        f.write(chunk(b"IEND", b""))
+
+
+# --- shapes: (x, y) in [-1, 1], y up; each returns a signed distance ---
+
+def rounded_box(cx, cy, hw, hh, r):
+    def d(x, y):
+        qx = abs(x - cx) - hw + r
+        qy = abs(y - cy) - hh + r
+        outside = math.hypot(max(qx, 0), max(qy, 0))
+        return outside + min(max(qx, qy), 0) - r
+    return d
+
+
+def circle(cx, cy, r):
+    return lambda x, y: math.hypot(x - cx, y - cy) - r
+
+
+def ring(cx, cy, r, width):
+    return lambda x, y: abs(math.hypot(x - cx, y - cy) - r) - width / 2
+
+
+def segment(ax, ay, bx, by, width):
+    def d(x, y):
+        px, py, vx, vy = x - ax, y - ay, bx - ax, by - ay
+        t = max(0.0, min(1.0, (px * vx + py * vy) / (vx * vx + vy * vy)))
+        return math.hypot(px - vx * t, py - vy * t) - width / 2
+    return d
+
+
+def polygon(points):
+    """Convex or not: distance to the edges, negative inside (even-odd rule)."""
+    def d(x, y):
+        best = float("inf")
+        inside = False
+        n = len(points)
+        for i in range(n):
+            ax, ay = points[i]
+            bx, by = points[(i + 1) % n]
+            vx, vy = bx - ax, by - ay
+            t = max(0.0, min(1.0, ((x - ax) * vx + (y - ay) * vy) / (vx * vx + vy * vy)))
+            best = min(best, math.hypot(x - ax - vx * t, y - ay - vy * t))
+            if (ay > y) != (by > y) and x < ax + (y - ay) * vx / vy:
+                inside = not inside
+        return -best if inside else best
+    return d
+
+
+def union(*shapes):
+    return lambda x, y: min(s(x, y) for s in shapes)
+
+
+def subtract(a, b):
+    return lambda x, y: max(a(x, y), -b(x, y))
+
+
+def render(layers):
+    """layers: (shape, (r, g, b, a)) drawn in order, later ones over earlier ones."""
+    out = bytearray(SIZE * SIZE * 4)
+    for py in range(SIZE):
+        for px in range(SIZE):
+            acc = [0.0, 0.0, 0.0, 0.0]  # premultiplied
+            for sy in range(SUB):
+                for sx in range(SUB):
+                    x = ((px + (sx + 0.5) / SUB) / SIZE) * 2 - 1
+                    y = 1 - ((py + (sy + 0.5) / SUB) / SIZE) * 2
+                    c = [0.0, 0.0, 0.0, 0.0]
+                    for shape, (r, g, b, a) in layers:
+                        if shape(x, y) <= 0:
+                            c = [r * a + c[0] * (1 - a), g * a + c[1] * (1 - a),
+                                 b * a + c[2] * (1 - a), a + c[3] * (1 - a)]
+                    for i in range(4):
+                        acc[i] += c[i]
+            n = SUB * SUB
+            a = acc[3] / n
+            o = (py * SIZE + px) * 4
+            if a > 0:
+                out[o:o + 4] = bytes(int(round(min(1.0, v / n / a) * 255)) for v in acc[:3]) + \
+                    bytes([int(round(a * 255))])
+    return out
+
+
+WHITE = (1.0, 1.0, 1.0, 1.0)
+LIGHT = (0.82, 0.84, 0.86, 1.0)
+DARK = (0.18, 0.19, 0.21, 1.0)
+SHADE = (0.0, 0.0, 0.0, 0.35)
+
+
+def ribs(cx, cy, hw, top, bottom, count, width):
+    step = (top - bottom) / (count - 1)
+    return union(*[segment(cx - hw, bottom + i * step, cx + hw, bottom + i * step, width)
+                   for i in range(count)])
+
+
+def accelerator():
+    # A tall pedal with horizontal grip ribs.
+    body = rounded_box(0, 0, 0.48, 0.92, 0.22)
+    return [(rounded_box(0.04, -0.04, 0.48, 0.92, 0.22), SHADE), (body, LIGHT),
+            (rounded_box(0, 0, 0.40, 0.84, 0.16), DARK),
+            (ribs(0, 0, 0.28, 0.68, -0.68, 8, 0.07), LIGHT)]
+
+
+def brake():
+    # A wide pedal with vertical grip ribs.
+    return [(rounded_box(0.04, -0.04, 0.9, 0.62, 0.22), SHADE), (rounded_box(0, 0, 0.9, 0.62, 0.22), LIGHT),
+            (rounded_box(0, 0, 0.82, 0.54, 0.16), DARK),
+            (union(*[segment(-0.62 + i * 0.155, -0.36, -0.62 + i * 0.155, 0.36, 0.07)
+                     for i in range(9)]), LIGHT)]
+
+
+def arrow(direction):
+    s = -1 if direction == "left" else 1
+    head = polygon([(s * 0.85, 0.0), (s * 0.05, 0.7), (s * 0.05, -0.7)])
+    shaft = rounded_box(-s * 0.3, 0, 0.42, 0.26, 0.08)
+    shape = union(head, shaft)
+    return [(circle(0.03, -0.03, 0.98), SHADE), (circle(0, 0, 0.98), DARK), (shape, WHITE)]
+
+
+def steering_wheel():
+    rim = ring(0, 0, 0.82, 0.2)
+    hub = circle(0, 0, 0.22)
+    spokes = union(segment(0, 0, -0.78, -0.18, 0.16), segment(0, 0, 0.78, -0.18, 0.16),
+                   segment(0, 0, 0, -0.8, 0.16))
+    return [(ring(0.03, -0.03, 0.82, 0.24), SHADE), (rim, LIGHT), (spokes, LIGHT), (hub, DARK),
+            (circle(0, 0, 0.12), LIGHT)]
+
+
+def door():
+    # An open door with an arrow out: leaving or entering the vehicle.
+    frame = subtract(rounded_box(-0.25, 0, 0.5, 0.85, 0.06), rounded_box(-0.25, 0, 0.38, 0.73, 0.03))
+    leaf = polygon([(-0.63, -0.73), (-0.2, -0.55), (-0.2, 0.9), (-0.63, 0.73)])
+    out = union(segment(0.05, 0, 0.7, 0, 0.14), polygon([(0.92, 0), (0.62, 0.26), (0.62, -0.26)]))
+    return [(frame, WHITE), (leaf, LIGHT), (out, WHITE)]
+
+
+ICONS = {
+    "pedal_acelerador": accelerator,
+    "pedal_freio": brake,
+    "seta_esquerda": lambda: arrow("left"),
+    "seta_direita": lambda: arrow("right"),
+    "volante": steering_wheel,
+    "porta": door,
+}
+
+
+def main():
+    here = os.path.dirname(os.path.abspath(__file__))
+    out_dir = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "..", "data", "ui")
+    os.makedirs(out_dir, exist_ok=True)
+    for name, make in ICONS.items():
+        png(os.path.join(out_dir, name + ".png"), SIZE, SIZE, render(make()))
+        print("wrote", os.path.join(out_dir, name + ".png"))
+
+
+if __name__ == "__main__":
+    main()
