@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/engine/mesh.h"
+#include "platform/physics/character_walker.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/ui/builder.h"
@@ -150,7 +151,9 @@ Manager_Truck* BuildCockpitHud(Engine& e, Transform* canvas) {
   m->Empty = e.CreateObject("Empty");
   m->ProjetorOnline = e.CreateObject("ProjetorOnline");
 
+  // The driver on foot, out of the vehicle: walked with the keys, seen from behind.
   GameObject* person = e.CreateObject("Personagem");
+  person->AddComponent<CharacterWalker>();
   person->SetActive(false);
   m->Personagem = person;
   m->Personagem2 = e.CreateObject("Personagem2");
@@ -167,6 +170,8 @@ Manager_Truck* BuildCockpitHud(Engine& e, Transform* canvas) {
   m->CamPrincipal = chase->gameObject()->AddComponent<PostEffect>();
   m->CameraPersonagem = camera("CameraPersonagem", true);
   m->CameraPersonagem->transform().SetParent(&person->transform(), false);
+  m->CameraPersonagem->transform().localPosition = {0, 2.2f, -4.5f};
+  m->CameraPersonagem->transform().localRotation = Quat::Euler(14, 0, 0);
   m->Cam1 = m->CameraPersonagem->gameObject()->AddComponent<PostEffect>();
   m->Barbearia = camera("Barbearia", false);
   m->Cam2 = m->Barbearia->gameObject()->AddComponent<PostEffect>();
