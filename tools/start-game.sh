@@ -5,6 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bin=${ESTRADA_BIN:-build/bin/estrada}
 server=${ESTRADA_SERVER_BIN:-build/bin/estrada-server}
+presence=${ESTRADA_PRESENCE_BIN:-build/bin/estrada-presence}
 
 # The twenty game servers of online play, on this machine's UDP ports 7001-7020, unless
 # ESTRADA_NO_LOCAL_SERVERS is set (a remote host serves them). They idle cheaply while empty
@@ -23,6 +24,22 @@ if [ -z "${ESTRADA_NO_LOCAL_SERVERS:-}" ] && [ -x "$server" ]; then
     "$server" "-port$((7000 + n))" >"$log_dir/server-$n.log" 2>&1 &
     servers+=("$!")
   done
+fi
+
+# The local presence database that feeds the server list, unless a database is configured
+# elsewhere (ESTRADA_DB_URL). It reads the access token from the game's data directory, so it is
+# given the same one.
+data_dir=
+args=("$@")
+for ((i = 0; i < ${#args[@]}; i++)); do
+  [ "${args[$i]}" = --data-dir ] && data_dir=${args[$((i + 1))]:-}
+done
+if [ -z "${ESTRADA_DB_URL:-}" ] && [ -x "$presence" ]; then
+  log_dir=${TMPDIR:-/tmp}/estrada-servers
+  mkdir -p "$log_dir"
+  "$presence" ${data_dir:+--data-dir "$data_dir"} --seed-ports 7001-7020 \
+    >"$log_dir/presence.log" 2>&1 &
+  servers+=("$!")
 fi
 
 if [ "$#" -gt 0 ]; then "$bin" "$@"; exit $?; fi

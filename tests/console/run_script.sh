@@ -1,13 +1,33 @@
 #!/usr/bin/env bash
-# run_script.sh ESTRADA SCRIPT EXPECTED [window]: runs the script on a fresh data directory,
-# headless or (with "window") in the real window under Xvfb, and compares the console's output
-# with the expected lines. Game time moves 1/60 s a frame either way, so both give the same.
+# run_script.sh ESTRADA SCRIPT EXPECTED [window|headless] [PRESENCE]: runs the script on a fresh
+# data directory, headless or (with "window") in the real window under Xvfb, and compares the
+# console's output with the expected lines. Game time moves 1/60 s a frame either way, so both
+# give the same. With PRESENCE (the estrada-presence binary) a local presence database serves
+# the run, seeded with an empty record per game server; otherwise the database address is one
+# where nothing listens, so the run never depends on a database being up.
 set -euo pipefail
-bin=$1 script=$2 expected=$3 mode=${4:-headless}
+bin=$1 script=$2 expected=$3 mode=${4:-headless} presence=${5:-}
 dir=$(mktemp -d)
-trap 'rm -rf "$dir"' EXIT
-# An address where nothing listens, so the run never depends on a database being up.
+pid=
+trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$dir"' EXIT
 export ESTRADA_DB_URL=http://127.0.0.1:9/
+if [ -n "$presence" ]; then
+  for try in 1 2 3 4 5; do
+    port=$((20000 + RANDOM % 20000))
+    "$presence" --data-dir "$dir" --port "$port" --seed-ports 7001-7020 >"$dir/presence.log" 2>&1 &
+    pid=$!
+    for i in $(seq 50); do
+      grep -q "serving records" "$dir/presence.log" 2>/dev/null && break
+      kill -0 "$pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    grep -q "serving records" "$dir/presence.log" && break
+    kill "$pid" 2>/dev/null || true
+    pid=
+  done
+  [ -n "$pid" ] || { echo "the presence database did not start"; cat "$dir/presence.log"; exit 1; }
+  export ESTRADA_DB_URL=http://127.0.0.1:$port/
+fi
 set +e
 if [ "$mode" = window ]; then
   command -v xvfb-run >/dev/null || { echo "xvfb-run missing: skipped"; exit 0; }
