@@ -206,6 +206,14 @@ bool Console::Execute(const std::string& raw) {
   } else if (cmd == "key") {
     if (!need(1)) return Error("usage: key K");
     engine_.input().QueueKeyTap(w[1]);
+  } else if (cmd == "keydown" || cmd == "keyup") {
+    // Held keys (walking, steering by keyboard) go down and stay down until their keyup.
+    if (!need(1)) return Error("usage: " + cmd + " K");
+    if (cmd == "keydown") {
+      engine_.input().QueueKeyDown(w[1]);
+    } else {
+      engine_.input().QueueKeyUp(w[1]);
+    }
   } else if (cmd == "active") {
     if (!need(1)) return Error("usage: active NAME");
     GameObject* go = Lookup(w[1], err);

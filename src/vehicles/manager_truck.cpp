@@ -190,6 +190,13 @@ void Manager_Truck::BindHud() {
 void Manager_Truck::Update() {
   Show(RetrovisoresHUD, mirrorEnabled && truckManagerCode);
   if (!truckManagerCode) return;
+  // On foot, the way back in is offered beside the cab door, where the driver got out.
+  if (Entrar && Personagem && truckManagerCode->EntrarSair) {
+    bool near = Personagem->activeInHierarchy() &&
+                Distance(Personagem->transform().position(),
+                         truckManagerCode->EntrarSair->position()) < kEntrarDistancia;
+    Show(Entrar->gameObject(), near);
+  }
   if (vehicle_started_.get() != truckManagerCode.get()) StartVehicle();
   Truck_Manager& tm = *truckManagerCode;
   VehicleController* vc = Veiculo();

@@ -87,6 +87,9 @@ class Manager_Truck : public Component {
   Btn Anim;
   Obj TelaAnim, TelaAnimBUS;
 
+  // Metres from the cab door within which the driver on foot is offered to get back in.
+  static constexpr float kEntrarDistancia = 3.5f;
+
   // --- rear-view mirrors ---
   bool mirrorEnabled = true;
   std::string leftTexture, rightTexture;
