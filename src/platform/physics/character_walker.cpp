@@ -38,7 +38,7 @@ void CharacterWalker::Update() {
   PhysicsWorld& world = PhysicsWorld::Of(e);
   constexpr auto kSolid = QueryTriggerInteraction::Ignore;
   Vec3 next = start;
-  float len = step.magnitude();
+  float len = step.magnitude();  // metres this frame
   if (len > 1e-6f) {
     // A wall at knee height ends the step short of it.
     RaycastHit wall;
@@ -53,12 +53,20 @@ void CharacterWalker::Update() {
   Vec3 from = next + Vec3{0, stepHeight + 0.05f, 0};
   float below = stepHeight + 0.05f + std::max(0.5f, fallSpeed_ * dt + 0.1f);
   if (world.Raycast(from, {0, -1, 0}, &ground, below, kDefaultRaycastLayers, kSolid)) {
-    next.y = ground.point.y;
+    // Standing still a hair above the ground is standing on it: where the game put him stays.
+    bool standing = len <= 1e-6f && next.y >= ground.point.y && next.y - ground.point.y < 0.05f;
+    if (!standing) next.y = ground.point.y;
     fallSpeed_ = 0;
     grounded_ = true;
-  } else {
+  } else if (RaycastHit far; world.Raycast(from, {0, -1, 0}, &far, 500, kDefaultRaycastLayers,
+                                           kSolid)) {
+    // Off an edge: fall, but never through the surface below.
     fallSpeed_ = std::min(fallSpeed_ + 9.81f * dt, 50.0f);
-    next.y -= fallSpeed_ * dt;
+    next.y = std::max(next.y - fallSpeed_ * dt, far.point.y);
+    grounded_ = false;
+  } else {
+    // Nothing at all below (the world not built around him yet): wait where he is.
+    fallSpeed_ = 0;
     grounded_ = false;
   }
   t.SetPosition(next);

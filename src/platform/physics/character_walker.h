@@ -1,7 +1,8 @@
 #pragma once
 // A person on foot: W/S or the up/down arrows walk forward and back, A/D or left/right turn,
 // Shift runs. Rays keep the feet on whatever solid surface is below (roads, terrain, a
-// loading ramp) and stop the step before a wall. It moves its object's transform directly:
+// loading ramp) and stop the step before a wall; off an edge he falls to the surface below,
+// and with no surface below at all he stays put rather than fall forever. It moves its object's transform directly:
 // a person is not a physics body and pushes nothing.
 //
 // `forwardInput` and `turnInput` (-1..1) can be set by on-screen controls or the console; the

@@ -65,6 +65,12 @@ TEST_F(WalkerTest, StepsUpKerbsStopsAtWallsAndFallsOffEdges) {
   engine.Frames(90);
   EXPECT_TRUE(roof->grounded());
   EXPECT_NEAR(roof->transform().position().y, 0, 1e-3f);
+
+  // Beyond the edge of the world there is nothing to land on: he waits rather than fall.
+  CharacterWalker* lost = Walker({300, 10, 300});
+  engine.Frames(30);
+  EXPECT_FALSE(lost->grounded());
+  EXPECT_EQ(lost->transform().position().y, 10);
 }
 
 }  // namespace
