@@ -165,7 +165,32 @@ def door():
     return [(frame, WHITE), (leaf, LIGHT), (out, WHITE)]
 
 
+def map_pin(colour, symbol):
+    """A map marker: a coloured disc in a white ring with a white symbol, seen from above."""
+    return [(circle(0, 0, 0.98), WHITE), (circle(0, 0, 0.86), colour), (symbol, WHITE)]
+
+
+def truck_symbol():
+    trailer = rounded_box(-0.18, 0.08, 0.42, 0.26, 0.04)
+    cab = union(rounded_box(0.42, 0.0, 0.16, 0.18, 0.05), rounded_box(0.34, 0.12, 0.08, 0.14, 0.02))
+    wheels = union(circle(-0.42, -0.26, 0.1), circle(-0.12, -0.26, 0.1), circle(0.4, -0.26, 0.1))
+    return union(trailer, cab, wheels)
+
+
+def flag_symbol():
+    pole = segment(-0.35, -0.6, -0.35, 0.6, 0.1)
+    cloth = polygon([(-0.32, 0.6), (0.5, 0.33), (-0.32, 0.06)])
+    return union(pole, cloth)
+
+
+def arrow_up_symbol():
+    return polygon([(0, 0.72), (0.52, -0.5), (0, -0.22), (-0.52, -0.5)])
+
+
 ICONS = {
+    "mapa_deposito": lambda: map_pin((0.16, 0.42, 0.85, 1.0), truck_symbol()),
+    "mapa_entrega": lambda: map_pin((0.12, 0.62, 0.25, 1.0), flag_symbol()),
+    "mapa_jogador": lambda: map_pin((0.95, 0.45, 0.08, 1.0), arrow_up_symbol()),
     "pedal_acelerador": accelerator,
     "pedal_freio": brake,
     "seta_esquerda": lambda: arrow("left"),

@@ -106,6 +106,10 @@ void FitPrompt(GameObject* prompt, Button* ver) {
   ver->gameObject()->SetActive(true);
 }
 
+// Map pins are round images: drawn in the blended pass (alpha just under 1) so their corners
+// stay clear over the map.
+constexpr Color kPinoMapa{1, 1, 1, 0.99f};
+
 }  // namespace
 
 EntregasFretes* BuildFreightSystem(Engine& e, Transform* group, const RegionMap& map,
@@ -136,7 +140,8 @@ EntregasFretes* BuildFreightSystem(Engine& e, Transform* group, const RegionMap&
     Color azul{0.1f, 0.5f, 0.95f, 1};
     enter->Icone = Marker(e, t, "Marcador", {kTrigger.x, 0.05f, kTrigger.z}, {0, 0.05f, 0},
                           {azul.r, azul.g, azul.b, 0.5f});
-    enter->Icone2 = Marker(e, t, "IconeMapa", {30, 0.1f, 30}, {0, 40, 0}, azul, kMapLayer);
+    enter->Icone2 = Marker(e, t, "IconeMapa", {30, 0.1f, 30}, {0, 40, 0}, kPinoMapa, kMapLayer);
+    enter->Icone2->texture = "ui/mapa_deposito";
     enter->IconeDeposito =
         Marker(e, t, "Icone" + nome, {1.2f, 1.2f, 1.2f}, {0, 6, 0}, azul)->gameObject();
     const Place* p = map.FindPlace("Inicio" + nome);
@@ -182,7 +187,8 @@ EntregasFretes* BuildFreightSystem(Engine& e, Transform* group, const RegionMap&
     Color verde{0.15f, 0.85f, 0.3f, 1};
     end->Icone = Marker(e, t, "Marcador", {kTrigger.x, 0.05f, kTrigger.z}, {0, 0.05f, 0},
                         {verde.r, verde.g, verde.b, 0.5f});
-    end->Icone2 = Marker(e, t, "IconeMapa", {30, 0.1f, 30}, {0, 40, 0}, verde, kMapLayer);
+    end->Icone2 = Marker(e, t, "IconeMapa", {30, 0.1f, 30}, {0, 40, 0}, kPinoMapa, kMapLayer);
+    end->Icone2->texture = "ui/mapa_entrega";
     end->IconePonto = go;
     end->ValorFrete = FormatarValor(info.pagamento);
     end->ValorDobrado = FormatarValor(2 * info.pagamento);
