@@ -6,6 +6,7 @@
 #include <set>
 
 #include "platform/engine/log.h"
+#include "platform/render/scene_renderer.h"
 
 namespace estrada {
 
@@ -79,6 +80,13 @@ void AudioMixer::Update(const Engine& engine) {
   if (!open_) return;
   std::set<const AudioSource*> live;
   for (AudioSource* s : engine.FindObjectsOfType<AudioSource>()) live.insert(s);
+  // The player hears the scene from the camera it is seen through.
+  Vec3 ear{};
+  Quat earRotation = Quat::identity();
+  if (const Camera* cam = SceneRenderer::ActiveCamera(engine)) {
+    ear = cam->gameObject()->transform().position();
+    earRotation = cam->gameObject()->transform().rotation();
+  }
 
   // Voices whose source went away, went inactive or was stopped; one-shots that ran out.
   for (auto it = voices_.begin(); it != voices_.end();) {
@@ -126,8 +134,11 @@ void AudioMixer::Update(const Engine& engine) {
     } else {
       v.serial = s->serial();
     }
-    if (v.channel >= 0)
-      Mix_Volume(v.channel, static_cast<int>(std::clamp(s->volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+    if (v.channel >= 0) {
+      HeardAs h = s->HeardFrom(ear, earRotation);
+      Mix_Volume(v.channel, static_cast<int>(h.volume * MIX_MAX_VOLUME));
+      Mix_SetPanning(v.channel, static_cast<Uint8>(h.left * 255), static_cast<Uint8>(h.right * 255));
+    }
   }
 }
 

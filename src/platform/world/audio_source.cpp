@@ -1,5 +1,7 @@
 #include "platform/world/audio_source.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <fstream>
 #include <map>
@@ -123,6 +125,34 @@ void AudioSource::Update() {
       playing_ = false;
     }
   }
+}
+
+HeardAs AudioSource::HeardFrom(Vec3 listener, Quat listenerRotation) const {
+  HeardAs h;
+  float base = std::clamp(volume, 0.0f, 1.0f);
+  float blend = std::clamp(spatialBlend, 0.0f, 1.0f);
+  h.volume = base;
+  if (blend <= 0) return h;
+  Vec3 offset = gameObject()->transform().position() - listener;
+  float d = offset.magnitude();
+  float near = std::max(minDistance, 0.01f), far = std::max(maxDistance, near + 0.01f);
+  float att = d <= near ? 1.0f : near / d;
+  // The last fifth of the range fades to silence, so the cut-off is not heard.
+  float fadeFrom = far - 0.2f * (far - near);
+  if (d >= far) {
+    att = 0;
+  } else if (d > fadeFrom) {
+    att *= (far - d) / (far - fadeFrom);
+  }
+  h.volume = base * ((1 - blend) + blend * att);
+  if (d > 1e-3f) {
+    // -1 fully left .. 1 fully right, in the listener's own frame (x is its right).
+    float side = (listenerRotation.inverse() * offset).x / d;
+    float away = 0.6f * blend * std::fabs(side);  // the far ear keeps 40 % at most
+    h.left = side > 0 ? 1 - away : 1;
+    h.right = side < 0 ? 1 - away : 1;
+  }
+  return h;
 }
 
 }  // namespace estrada

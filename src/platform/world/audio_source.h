@@ -27,11 +27,27 @@ class AudioClips {
 // reads only: a short or damaged header is refused, never read past.
 double WavLengthSeconds(const std::filesystem::path& file);
 
+// What a listener hears of a source: its loudness and the share sent to each ear.
+struct HeardAs {
+  float volume = 1;            // 0..1
+  float left = 1, right = 1;   // 0..1 per channel
+};
+
 class AudioSource : public Component {
  public:
   std::string clip;  // asset name under data/audio/
   float volume = 1;  // 0..1
   bool loop = false;
+  // 0 = heard the same everywhere (the HUD's clicks and chimes); 1 = a sound in the world that
+  // fades with distance and comes from its side (engines, horns, a ferry's horn).
+  float spatialBlend = 0;
+  float minDistance = 8;    // metres: full loudness up to here
+  float maxDistance = 250;  // metres: silent from here on
+
+  // How this source sounds to a listener at `listener`, facing along `listenerRotation`: the
+  // loudness falls as minDistance / distance beyond minDistance and fades out to nothing at
+  // maxDistance; a source to one side is quieter in the other ear.
+  HeardAs HeardFrom(Vec3 listener, Quat listenerRotation) const;
 
   void Play();
   void Stop() {

@@ -96,3 +96,45 @@ TEST(WavLengthTest, ReadsTheShippedClipsAndRefusesDamagedHeaders) {
 
 }  // namespace
 }  // namespace estrada
+
+namespace estrada {
+namespace {
+
+TEST(AudioSourceHeard, FadesWithDistanceAndComesFromItsSide) {
+  Engine engine;
+  auto* s = engine.CreateObject("Motor")->AddComponent<AudioSource>();
+  s->volume = 0.8f;
+  s->minDistance = 10;
+  s->maxDistance = 200;
+  auto at = [&](Vec3 p) {
+    s->transform().SetPosition(p);
+    return s->HeardFrom({0, 0, 0}, Quat::identity());  // facing +z, right is +x
+  };
+  // Flat: the same everywhere.
+  EXPECT_FLOAT_EQ(at({150, 0, 0}).volume, 0.8f);
+  EXPECT_FLOAT_EQ(at({150, 0, 0}).left, 1);
+
+  s->spatialBlend = 1;
+  struct Case {
+    Vec3 where;
+    float volume;
+  } cases[] = {{{0, 0, 5}, 0.8f},          // within the near range
+               {{0, 0, 20}, 0.4f},         // 10/20 of it
+               {{0, 0, 100}, 0.08f},       // 10/100
+               {{0, 0, 181}, 0.8f * 10 / 181 * 0.5f},  // halfway through the fade (162..200 m)
+               {{0, 0, 250}, 0}};          // beyond the range
+  for (const Case& c : cases) EXPECT_NEAR(at(c.where).volume, c.volume, 1e-4f) << c.where.z;
+
+  HeardAs right = at({20, 0, 0});
+  EXPECT_EQ(right.right, 1);
+  EXPECT_NEAR(right.left, 0.4f, 1e-4f);
+  HeardAs ahead = at({0, 0, 20});
+  EXPECT_EQ(ahead.left, ahead.right);
+  // The listener turned to face +x: the same source is now straight ahead.
+  s->transform().SetPosition({20, 0, 0});
+  HeardAs turned = s->HeardFrom({0, 0, 0}, Quat::Euler(0, 90, 0));
+  EXPECT_NEAR(turned.left, turned.right, 1e-4f);
+}
+
+}  // namespace
+}  // namespace estrada
