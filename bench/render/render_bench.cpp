@@ -3,6 +3,11 @@
 // whole frame (events, engine frame, sound, draw, swap, finished on the GPU), the time to issue
 // the draw calls of the 3D view and the HUD (CPU only: llvmpipe rasterises on its own threads
 // afterwards) and the 3D view alone, finished on the GPU.
+//
+// The graphics settings are chosen with --shadows off|hard|soft, --msaa N and --divisor D (the
+// 3D frame at the window's size divided by D, as the resolution choices do); --sweep measures
+// every combination of shadows off/hard/soft, MSAA 0/4 and divisor 1/2 and prints a table. The
+// shadow map is 1024 pixels for hard shadows and 2048 for soft ones, as the quality levels have.
 #include <GL/gl.h>
 
 #include <algorithm>
@@ -89,6 +94,29 @@ void BuildScene(Engine& e, int meshes) {
         ->alignment = Text::Align::Left;
 }
 
+struct Setting {
+  ShadowQuality shadows = ShadowQuality::Disable;
+  int msaa = 0;
+  float divisor = 1;
+};
+
+const char* ShadowName(ShadowQuality s) {
+  return s == ShadowQuality::Disable ? "off" : s == ShadowQuality::HardOnly ? "hard" : "soft";
+}
+
+void Use(FrontEnd& fe, const Setting& s) {
+  SceneRenderer& r = *fe.renderer();
+  int w = 0, h = 0;
+  SDL_GL_GetDrawableSize(fe.window(), &w, &h);
+  r.shadows = s.shadows;
+  // The map size the quality levels pair with each mode: hard shadows come with Medium (1024),
+  // soft ones with High and above (2048).
+  r.shadowMapSize = s.shadows == ShadowQuality::All ? 2048 : 1024;
+  r.msaaSamples = s.msaa;
+  r.resolution = {static_cast<int>(static_cast<float>(w) / s.divisor),
+                  static_cast<int>(static_cast<float>(h) / s.divisor)};
+}
+
 struct Figures {
   double mean, median, p95;
 };
@@ -108,6 +136,8 @@ double Now() {
 int main(int argc, char** argv) {
   int frames = 120, meshes = 200;
   std::string shot;
+  Setting setting;
+  bool sweep = false;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--frames" && i + 1 < argc)
@@ -116,8 +146,21 @@ int main(int argc, char** argv) {
       meshes = std::max(2, std::atoi(argv[++i]));
     else if (a == "--screenshot" && i + 1 < argc)
       shot = argv[++i];
+    else if (a == "--shadows" && i + 1 < argc) {
+      std::string v = argv[++i];
+      setting.shadows = v == "soft"   ? ShadowQuality::All
+                        : v == "hard" ? ShadowQuality::HardOnly
+                                      : ShadowQuality::Disable;
+    } else if (a == "--msaa" && i + 1 < argc)
+      setting.msaa = std::max(0, std::atoi(argv[++i]));
+    else if (a == "--divisor" && i + 1 < argc)
+      setting.divisor = std::max(1.0f, static_cast<float>(std::atof(argv[++i])));
+    else if (a == "--sweep")
+      sweep = true;
     else {
-      std::fprintf(stderr, "usage: render_bench [--frames N] [--meshes N] [--screenshot FILE]\n");
+      std::fprintf(stderr,
+                   "usage: render_bench [--frames N] [--meshes N] [--screenshot FILE]\n"
+                   "       [--shadows off|hard|soft] [--msaa N] [--divisor D] [--sweep]\n");
       return 2;
     }
   }
@@ -131,33 +174,61 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n%s\n", fe.error().c_str(), FrontEnd::NoDisplayHelp().c_str());
     return 1;
   }
-  for (int i = 0; i < 10; ++i) {  // warm-up: shaders compiled, buffers uploaded
-    fe.PumpEvents(e);
-    e.Frame();
-    fe.Render(e);
+  auto measure = [&](const Setting& st, std::vector<double>& whole, std::vector<double>& draw,
+                     std::vector<double>& scene) {
+    Use(fe, st);
+    for (int i = 0; i < 10; ++i) {  // warm-up: shaders compiled, buffers uploaded
+      fe.PumpEvents(e);
+      e.Frame();
+      fe.Render(e);
+    }
+    for (int i = 0; i < frames; ++i) {
+      double t0 = Now();
+      fe.PumpEvents(e);
+      e.Frame();
+      fe.Render(e);
+      glFinish();
+      whole.push_back(Now() - t0);
+      draw.push_back(fe.lastDrawMs());
+    }
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(fe.window(), &w, &h);
+    for (int i = 0; i < frames; ++i) {
+      double t0 = Now();
+      fe.renderer()->Draw(e, w, h);
+      glFinish();
+      scene.push_back(Now() - t0);
+    }
+  };
+  const char* gpu = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  if (sweep) {
+    std::printf("renderer: %s | %d frames per setting\n", gpu, frames);
+    std::printf(
+        "| shadows | MSAA | divisor | 3D frame | whole frame mean | p95 | 3D view only mean |\n"
+        "|---|---|---|---|---|---|---|\n");
+    for (ShadowQuality sq : {ShadowQuality::Disable, ShadowQuality::HardOnly, ShadowQuality::All})
+      for (int msaa : {0, 4})
+        for (float div : {1.0f, 2.0f}) {
+          std::vector<double> whole, draw, scene;
+          measure({sq, msaa, div}, whole, draw, scene);
+          Figures f = Summarise(whole), v = Summarise(scene);
+          const SceneRenderer& r = *fe.renderer();
+          std::printf("| %s | %d | %.0f | %dx%d | %.2f ms | %.2f ms | %.2f ms |\n", ShadowName(sq),
+                      r.frameSamples(), div, r.frameWidth(), r.frameHeight(), f.mean, f.p95,
+                      v.mean);
+          std::fflush(stdout);
+        }
+    return 0;
   }
   std::vector<double> whole, draw, scene;
-  for (int i = 0; i < frames; ++i) {
-    double t0 = Now();
-    fe.PumpEvents(e);
-    e.Frame();
-    fe.Render(e);
-    glFinish();
-    whole.push_back(Now() - t0);
-    draw.push_back(fe.lastDrawMs());
-  }
-  int w = 0, h = 0;
-  SDL_GL_GetDrawableSize(fe.window(), &w, &h);
-  for (int i = 0; i < frames; ++i) {
-    double t0 = Now();
-    fe.renderer()->Draw(e, w, h);
-    glFinish();
-    scene.push_back(Now() - t0);
-  }
+  measure(setting, whole, draw, scene);
+  int w = fe.renderer()->frameWidth(), h = fe.renderer()->frameHeight();
   const RenderStats& st = fe.renderer()->stats();
-  std::printf("renderer: %s | %dx%d | %d meshes drawn, %d culled, %d triangles | %d frames\n",
-              reinterpret_cast<const char*>(glGetString(GL_RENDERER)), w, h, st.drawn, st.culled,
-              st.triangles, frames);
+  std::printf(
+      "renderer: %s | 3D frame %dx%d, shadows %s, MSAA %d | %d meshes drawn, %d culled, %d "
+      "triangles, %d shadow casters | %d frames\n",
+      gpu, w, h, ShadowName(setting.shadows), fe.renderer()->frameSamples(), st.drawn, st.culled,
+      st.triangles, st.shadowCasters, frames);
   for (auto& [name, v] :
        {std::pair{"whole frame", whole}, {"draw calls (CPU)", draw}, {"3D view only", scene}}) {
     Figures f = Summarise(v);

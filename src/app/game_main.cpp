@@ -90,32 +90,18 @@ bool Parse(int argc, char** argv, Options& o) {
 }
 
 #ifdef ESTRADA_HAS_WINDOW
-// Views asked for on demand and when they were last asked for.
-using OnDemandViews = std::vector<std::pair<Ref<Camera>, double>>;
-
-// What the settings screen chose, applied to the drawing of the next frame.
-void ApplyGraphics(FrontEnd& fe, OnDemandViews& shown, double now) {
+// The graphics settings the game wrote this frame into the renderer, and the cameras it asked
+// to draw (the mirrors, into their textures).
+void ApplyGraphics(FrontEnd& fe) {
   GraphicsSettings& g = Graphics();
   SceneRenderer* r = fe.renderer();
-  if (r) {
-    r->ambient = g.ambientLight;
-    r->fogDensity = g.fog ? g.fogDensity : 0;
+  if (!r) {
+    g.TakeCameraRenders();
+    return;
   }
-  // Views asked for on demand (the mirrors) stay on screen for a fifth of a second after each
-  // request, so views refreshed 15 times a second show steadily and vanish soon after they stop.
-  for (const Ref<Camera>& c : g.TakeCameraRenders()) {
-    auto it = std::find_if(shown.begin(), shown.end(), [&](auto& e) { return e.first == c; });
-    if (it != shown.end()) {
-      it->second = now;
-    } else if (c) {
-      shown.push_back({c, now});
-    }
-  }
-  std::erase_if(shown, [now](auto& e) { return !e.first || now - e.second > 0.2; });
-  if (r) {
-    r->onDemand.clear();
-    for (auto& e : shown) r->onDemand.push_back(e.first);
-  }
+  r->Apply(g);
+  std::vector<Ref<Camera>> asked = g.TakeCameraRenders();
+  r->requested.insert(r->requested.end(), asked.begin(), asked.end());
 }
 
 // The game in a window, in real time.
@@ -125,7 +111,6 @@ int RunWindow(const Options& opt) {
   RegisterScenes(engine);
   engine.LoadScene(kMenuScene);
   Graphics().SetDisplayResolution({opt.width, opt.height});
-  OnDemandViews views;
   FrontEnd fe;
   if (!fe.Open({opt.width, opt.height, opt.fullscreen, opt.screenshot.empty()})) {
     std::fprintf(stderr, "estrada: %s\n%s\n", fe.error().c_str(), FrontEnd::NoDisplayHelp().c_str());
@@ -140,7 +125,7 @@ int RunWindow(const Options& opt) {
     console.SetFrameRunner([&] {
       fe.PumpEvents(engine);
       engine.Frame();
-      ApplyGraphics(fe, views, engine.time().unscaledTime);
+      ApplyGraphics(fe);
       fe.Render(engine);
     });
     console.SetScreenshotter([&](const std::string& path) { return fe.SaveScreenshot(engine, path); });
@@ -157,7 +142,7 @@ int RunWindow(const Options& opt) {
     while (!Application::quitRequested()) {
       if (!fe.PumpEvents(engine)) break;
       engine.Frame(fe.FrameSeconds());
-      ApplyGraphics(fe, views, engine.time().unscaledTime);
+      ApplyGraphics(fe);
       fe.Render(engine);
       if (!opt.screenshot.empty() && fe.MaybeScreenshot(opt.screenshot, opt.afterFrames)) break;
     }

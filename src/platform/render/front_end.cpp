@@ -14,6 +14,7 @@
 #include "platform/engine/log.h"
 #include "platform/render/hud_painter.h"
 #include "platform/render/key_names.h"
+#include "platform/world/graphics_settings.h"
 
 namespace estrada {
 
@@ -122,6 +123,10 @@ bool FrontEnd::Open(const FrontEndOptions& o) {
   std::string assets =
       o.assetDir.empty() ? EnvOr("ESTRADA_ASSET_DIR", ESTRADA_DEFAULT_ASSET_DIR) : o.assetDir;
   textures_ = std::make_unique<TextureCache>(assets);
+  // The resolution choices are fractions of what the display shows at start.
+  int dw = 1, dh = 1;
+  SDL_GL_GetDrawableSize(window_, &dw, &dh);
+  Graphics().SetDisplayResolution({dw, dh});
   renderer_ = std::make_unique<SceneRenderer>(*textures_);
   if (!renderer_->ok()) {
     error_ = "the scene shader did not build (see the log)";

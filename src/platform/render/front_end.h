@@ -1,13 +1,17 @@
 #pragma once
 // The desktop front end: an SDL2 window with an OpenGL 3.3 core context, the 3D view through the
 // active camera, the HUD drawn from the widget tree, keyboard/mouse/touch mapped to the engine,
-// SDL2_mixer sound and PNG screenshots. main() drives it:
+// SDL2_mixer sound and PNG screenshots. The 3D view is drawn offscreen at the resolution in
+// force and scaled to the window; the HUD is drawn over it at the window's own resolution. Open
+// tells the graphics settings the display's size. main() drives it:
 //
 //   FrontEnd fe;
 //   if (!fe.Open({1280, 720, false, true})) { puts(FrontEnd::NoDisplayHelp().c_str()); ... }
 //   while (!Application::quitRequested()) {
 //     if (!fe.PumpEvents(engine)) break;
 //     engine.Frame(fe.FrameSeconds());
+//     fe.renderer()->Apply(Graphics());                       // the settings in force
+//     fe.renderer()->requested = Graphics().TakeCameraRenders();  // the mirrors
 //     fe.Render(engine);
 //     if (fe.MaybeScreenshot(path, frames)) break;
 //   }
@@ -80,6 +84,7 @@ class FrontEnd {
   CanvasMapping mapping() const;  // of the current window size
   PointerRouter* router() const { return router_.get(); }
   SceneRenderer* renderer() const { return renderer_.get(); }
+  TextureCache* textures() const { return textures_.get(); }
   AudioMixer* mixer() const { return mixer_.get(); }
   // True when the HUD font has its own glyph for the code point (not the fallback).
   bool HasGlyph(unsigned codepoint) const;

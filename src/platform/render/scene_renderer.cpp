@@ -3,6 +3,10 @@
 #include <GL/glext.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <random>
+#include <string>
 #include <vector>
 
 #include "platform/engine/log.h"
@@ -10,6 +14,8 @@
 namespace estrada {
 
 namespace {
+
+constexpr int kMaxLights = SceneRenderer::kMaxLocalLights;
 
 const char* kVertexShader = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
@@ -19,24 +25,35 @@ layout(location = 3) in vec3 aColor;
 uniform mat4 uMVP;
 uniform mat4 uModel;
 uniform mat3 uNormal;
+uniform mat4 uLightVP;         // world to the sun's shadow map
+uniform float uShadowOffset;   // metres the lookup moves off the surface, against acne
 out vec3 vNormal;
 out vec2 vUV;
 out vec3 vWorld;
 out vec3 vColor;
+out vec4 vShadow;
 void main() {
   vColor = aColor;
   gl_Position = uMVP * vec4(aPos, 1.0);
   vWorld = (uModel * vec4(aPos, 1.0)).xyz;
   vNormal = uNormal * aNormal;
+  vShadow = uLightVP * vec4(vWorld + normalize(vNormal) * uShadowOffset, 1.0);
   vUV = vec2(aUV.x, 1.0 - aUV.y);  // images are uploaded top row first
 }
 )";
 
-const char* kFragmentShader = R"(#version 330 core
+// The sun (with its shadow), the ambient light, the lamps nearby, then fog. Built once per
+// shadow mode (SHADOWS 0 none, 1 hard: one comparison, 2 soft: four filtered lookups) and
+// with or without the lamps (LAMPS 0 or 1): a software rasteriser runs both sides of a branch
+// and every turn of a short loop, so choosing by uniforms alone would cost the soft shadows'
+// lookups and all eight lamps everywhere (under llvmpipe the lamp loop alone doubled the frame).
+const char* kFragmentShader = R"(
+const int kMaxLights = 8;
 in vec3 vNormal;
 in vec2 vUV;
 in vec3 vWorld;
 in vec3 vColor;
+in vec4 vShadow;
 uniform vec4 uColor;
 uniform vec3 uEye;
 uniform float uFogDensity;  // 1/m
@@ -47,18 +64,103 @@ uniform vec3 uAmbient;
 uniform bool uTextured;
 uniform bool uEmissive;
 uniform sampler2D uTex;
+uniform sampler2DShadow uShadowMap;
+uniform float uShadowTexel;  // one shadow map pixel in map coordinates
+uniform vec2 uShadowBias;    // constant and slope-scaled depth bias, in map depth units
+uniform int uLightCount;
+uniform vec3 uLightPos[kMaxLights];
+uniform vec3 uLightColor[kMaxLights];  // colour times intensity
+uniform vec3 uLightDir[kMaxLights];    // where a spot points
+uniform vec2 uLightCone[kMaxLights];   // cosines of the outer and inner half angles
+uniform float uLightRange[kMaxLights];  // metres
 out vec4 fragColor;
+
+#if SHADOWS == 0
+float SunVisible(vec3 n) { return 1.0; }
+#else
+float SunVisible(vec3 n) {
+  vec3 p = vShadow.xyz / vShadow.w * 0.5 + 0.5;
+  if (any(lessThan(p, vec3(0.0))) || any(greaterThan(p, vec3(1.0)))) return 1.0;
+  float cosine = clamp(dot(n, uSunDir), 0.05, 1.0);
+  float slope = sqrt(1.0 - cosine * cosine) / cosine;  // tangent of the sun's incidence
+  float ref = p.z - uShadowBias.x - uShadowBias.y * min(slope, 10.0);
+#if SHADOWS == 1
+  return texture(uShadowMap, vec3(p.xy, ref));
+#else
+  // Four filtered lookups a texel apart: sixteen comparisons over a 3x3 texel patch.
+  float lit = 0.0;
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 2; ++x)
+      lit += texture(uShadowMap, vec3(p.xy + (vec2(x, y) - 0.5) * uShadowTexel * 2.0, ref));
+  return lit / 4.0;
+#endif
+}
+#endif
+
+#if LAMPS == 0
+vec3 Lamps(vec3 n) { return vec3(0.0); }
+#else
+vec3 Lamps(vec3 n) {
+  vec3 sum = vec3(0.0);
+  for (int i = 0; i < uLightCount; ++i) {
+    vec3 d = uLightPos[i] - vWorld;
+    float dist = length(d);
+    vec3 l = d / max(dist, 1e-4);
+    float x = dist / uLightRange[i];
+    float fade = clamp(1.0 - x * x, 0.0, 1.0);  // reaches 0 at the range, smoothly
+    float cone = smoothstep(uLightCone[i].x, uLightCone[i].y, dot(-l, uLightDir[i]));
+    sum += uLightColor[i] * (fade * fade * cone * max(dot(n, l), 0.0));
+  }
+  return sum;
+}
+#endif
+
 void main() {
   vec4 base = uColor * vec4(vColor, 1.0);
   if (uTextured) base *= texture(uTex, vUV);
   vec3 rgb = base.rgb;
   if (!uEmissive) {
-    float diffuse = max(dot(normalize(vNormal), uSunDir), 0.0);
-    rgb *= uAmbient + uSunColor * diffuse;
+    vec3 n = normalize(vNormal);
+    float diffuse = max(dot(n, uSunDir), 0.0);
+    rgb *= uAmbient + uSunColor * diffuse * SunVisible(n) + Lamps(n);
   }
   float fog = exp(-uFogDensity * distance(vWorld, uEye));
   fragColor = vec4(mix(uFogColor, rgb, fog), base.a);
 }
+)";
+
+const char* kDepthVertexShader = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+uniform mat4 uMVP;
+void main() { gl_Position = uMVP * vec4(aPos, 1.0); }
+)";
+
+const char* kDepthFragmentShader = R"(#version 330 core
+void main() {}
+)";
+
+// Each streak is two vertices of one drop: its seed in the unit box, and 0 for the head, 1 for
+// the tail. Drops fall through a box that follows the eye, wrapping around its sides.
+const char* kRainVertexShader = R"(#version 330 core
+layout(location = 0) in vec4 aDrop;
+uniform mat4 uVP;
+uniform vec3 uEye;
+uniform float uTime;  // seconds
+uniform vec3 uBox;    // metres
+uniform vec3 uFall;   // metres per second
+void main() {
+  float speed = 0.8 + 0.4 * fract(aDrop.x * 17.0 + aDrop.z * 5.0);
+  vec3 p = aDrop.xyz * uBox + uFall * (uTime * speed);
+  p = mod(p - uEye + 0.5 * uBox, uBox) + uEye - 0.5 * uBox;
+  p -= uFall * (0.05 * aDrop.w);  // the tail: where the drop was 50 ms ago
+  gl_Position = uVP * vec4(p, 1.0);
+}
+)";
+
+const char* kRainFragmentShader = R"(#version 330 core
+uniform vec4 uColor;
+out vec4 fragColor;
+void main() { fragColor = uColor; }
 )";
 
 GLuint Compile(GLenum kind, const char* src) {
@@ -75,6 +177,32 @@ GLuint Compile(GLenum kind, const char* src) {
     return 0;
   }
   return s;
+}
+
+GLuint Link(const char* vsSrc, const char* fsSrc, const char* what) {
+  GLuint vs = Compile(GL_VERTEX_SHADER, vsSrc);
+  GLuint fs = Compile(GL_FRAGMENT_SHADER, fsSrc);
+  GLuint p = 0;
+  if (vs && fs) {
+    p = glCreateProgram();
+    glAttachShader(p, vs);
+    glAttachShader(p, fs);
+    glLinkProgram(p);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+      Log::Error(std::string("render: the ") + what + " program does not link");
+      glDeleteProgram(p);
+      p = 0;
+    }
+  }
+  if (vs) glDeleteShader(vs);
+  if (fs) glDeleteShader(fs);
+  return p;
+}
+
+double Seconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 // Where the scene is seen from when it has no camera: above and behind the origin, looking at it.
@@ -96,41 +224,107 @@ struct Item {
 }  // namespace
 
 SceneRenderer::SceneRenderer(TextureCache& textures) : textures_(textures) {
-  GLuint vs = Compile(GL_VERTEX_SHADER, kVertexShader);
-  GLuint fs = Compile(GL_FRAGMENT_SHADER, kFragmentShader);
-  if (!vs || !fs) return;
-  GLuint p = glCreateProgram();
-  glAttachShader(p, vs);
-  glAttachShader(p, fs);
-  glLinkProgram(p);
-  glDeleteShader(vs);
-  glDeleteShader(fs);
-  GLint ok = 0;
-  glGetProgramiv(p, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    Log::Error("render: shader program does not link");
-    glDeleteProgram(p);
-    return;
+  start_seconds_ = Seconds();
+  sun_ = {(-defaultSunDirection).normalized(), {1, 0.97f, 0.9f, 1}, true};
+  glGetIntegerv(GL_MAX_SAMPLES, &max_samples_);
+  for (int mode = 0; mode < 6; ++mode) {
+    std::string fs = "#version 330 core\n#define SHADOWS " + std::to_string(mode % 3) +
+                     "\n#define LAMPS " + std::to_string(mode / 3) + kFragmentShader;
+    Lit& u = lit_[mode];
+    u.program = Link(kVertexShader, fs.c_str(), "scene");
+    if (!u.program) return;
+    GLuint p = u.program;
+    u.mvp = glGetUniformLocation(p, "uMVP");
+    u.model = glGetUniformLocation(p, "uModel");
+    u.eye = glGetUniformLocation(p, "uEye");
+    u.fogDensity = glGetUniformLocation(p, "uFogDensity");
+    u.fogColor = glGetUniformLocation(p, "uFogColor");
+    u.normal = glGetUniformLocation(p, "uNormal");
+    u.color = glGetUniformLocation(p, "uColor");
+    u.sunDir = glGetUniformLocation(p, "uSunDir");
+    u.sunColor = glGetUniformLocation(p, "uSunColor");
+    u.ambient = glGetUniformLocation(p, "uAmbient");
+    u.textured = glGetUniformLocation(p, "uTextured");
+    u.emissive = glGetUniformLocation(p, "uEmissive");
+    u.tex = glGetUniformLocation(p, "uTex");
+    u.lightVP = glGetUniformLocation(p, "uLightVP");
+    u.shadowMap = glGetUniformLocation(p, "uShadowMap");
+    u.shadowTexel = glGetUniformLocation(p, "uShadowTexel");
+    u.shadowBias = glGetUniformLocation(p, "uShadowBias");
+    u.shadowOffset = glGetUniformLocation(p, "uShadowOffset");
+    u.lightCount = glGetUniformLocation(p, "uLightCount");
+    u.lightPos = glGetUniformLocation(p, "uLightPos");
+    u.lightColor = glGetUniformLocation(p, "uLightColor");
+    u.lightDir = glGetUniformLocation(p, "uLightDir");
+    u.lightCone = glGetUniformLocation(p, "uLightCone");
+    u.lightRange = glGetUniformLocation(p, "uLightRange");
   }
-  program_ = p;
-  u_mvp_ = glGetUniformLocation(p, "uMVP");
-  u_model_ = glGetUniformLocation(p, "uModel");
-  u_eye_ = glGetUniformLocation(p, "uEye");
-  u_fog_density_ = glGetUniformLocation(p, "uFogDensity");
-  u_fog_color_ = glGetUniformLocation(p, "uFogColor");
-  u_normal_ = glGetUniformLocation(p, "uNormal");
-  u_color_ = glGetUniformLocation(p, "uColor");
-  u_sun_dir_ = glGetUniformLocation(p, "uSunDir");
-  u_sun_color_ = glGetUniformLocation(p, "uSunColor");
-  u_ambient_ = glGetUniformLocation(p, "uAmbient");
-  u_textured_ = glGetUniformLocation(p, "uTextured");
-  u_emissive_ = glGetUniformLocation(p, "uEmissive");
-  u_tex_ = glGetUniformLocation(p, "uTex");
+  program_ = lit_[5].program;  // the last one built: all of them are there
+  depth_program_ = Link(kDepthVertexShader, kDepthFragmentShader, "shadow");
+  rain_program_ = Link(kRainVertexShader, kRainFragmentShader, "rain");
+  if (!ok()) return;
+  u_depth_mvp_ = glGetUniformLocation(depth_program_, "uMVP");
+  u_rain_vp_ = glGetUniformLocation(rain_program_, "uVP");
+  u_rain_eye_ = glGetUniformLocation(rain_program_, "uEye");
+  u_rain_time_ = glGetUniformLocation(rain_program_, "uTime");
+  u_rain_box_ = glGetUniformLocation(rain_program_, "uBox");
+  u_rain_fall_ = glGetUniformLocation(rain_program_, "uFall");
+  u_rain_color_ = glGetUniformLocation(rain_program_, "uColor");
+
+  // The drops' seeds: fixed, so the rain looks the same from run to run.
+  std::mt19937 rng(20231);
+  std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+  std::vector<float> drops;
+  drops.reserve(kRainDrops * 8);
+  for (int i = 0; i < kRainDrops; ++i) {
+    float x = unit(rng), y = unit(rng), z = unit(rng);
+    drops.insert(drops.end(), {x, y, z, 0, x, y, z, 1});
+  }
+  glGenVertexArrays(1, &rain_vao_);
+  glGenBuffers(1, &rain_vbo_);
+  glBindVertexArray(rain_vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, rain_vbo_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(drops.size() * sizeof(float)), drops.data(),
+               GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, 4 * sizeof(float), nullptr);
+  glBindVertexArray(0);
 }
 
 SceneRenderer::~SceneRenderer() {
   for (auto& [m, g] : meshes_) Release(g);
-  if (program_) glDeleteProgram(program_);
+  ReleaseFrame();
+  if (shadow_fbo_) glDeleteFramebuffers(1, &shadow_fbo_);
+  if (shadow_tex_) glDeleteTextures(1, &shadow_tex_);
+  if (rain_vao_) glDeleteVertexArrays(1, &rain_vao_);
+  if (rain_vbo_) glDeleteBuffers(1, &rain_vbo_);
+  for (const Lit& l : lit_)
+    if (l.program) glDeleteProgram(l.program);
+  for (GLuint p : {depth_program_, rain_program_})
+    if (p) glDeleteProgram(p);
+}
+
+void SceneRenderer::Apply(const GraphicsSettings& g) {
+  sky = g.skyColor;
+  ambient = g.ambientLight;
+  fogDensity = g.fog ? g.fogDensity : 0;
+  rain = g.rain;
+  shadows = g.shadows;
+  // The three lower levels get the smaller map.
+  shadowMapSize = g.qualityLevel() >= 3 ? 2048 : 1024;
+  msaaSamples = g.antiAliasing;
+  resolution = g.currentResolution();
+  switch (g.anisotropicFiltering) {
+    case AnisotropicFiltering::Disable:
+      textures_.SetAnisotropy(1);
+      break;
+    case AnisotropicFiltering::Enable:
+      textures_.SetAnisotropy(4);
+      break;
+    case AnisotropicFiltering::ForceEnable:
+      textures_.SetAnisotropy(textures_.maxAnisotropy());
+      break;
+  }
 }
 
 void SceneRenderer::Release(GpuMesh& g) {
@@ -252,16 +446,212 @@ Mat4 SceneRenderer::ViewProjection(const Camera* cam, float aspect) {
   return proj * Mat4::View(t.position(), t.rotation());
 }
 
+void SceneRenderer::ReleaseFrame() {
+  Frame& f = frame_;
+  for (GLuint* fb : {&f.msFbo, &f.fbo})
+    if (*fb) glDeleteFramebuffers(1, fb);
+  for (GLuint* rb : {&f.msColor, &f.msDepth, &f.color, &f.depth})
+    if (*rb) glDeleteRenderbuffers(1, rb);
+  f = {};
+}
+
+void SceneRenderer::EnsureFrame(int w, int h, int samples) {
+  if (frame_.fbo && frame_.width == w && frame_.height == h && frame_.samples == samples) return;
+  ReleaseFrame();
+  Frame& f = frame_;
+  f.width = w;
+  f.height = h;
+  f.samples = samples;
+  auto storage = [&](GLuint& rb, GLenum format, int n) {
+    glGenRenderbuffers(1, &rb);
+    glBindRenderbuffer(GL_RENDERBUFFER, rb);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, n, format, w, h);
+  };
+  auto attach = [&](GLuint& fb, GLuint color, GLuint depth) {
+    glGenFramebuffers(1, &fb);
+    glBindFramebuffer(GL_FRAMEBUFFER, fb);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+      Log::Error("render: the offscreen frame " + std::to_string(w) + "x" + std::to_string(h) +
+                 " is incomplete");
+  };
+  storage(f.color, GL_RGBA8, 0);
+  storage(f.depth, GL_DEPTH_COMPONENT24, 0);
+  attach(f.fbo, f.color, f.depth);
+  if (samples > 0) {
+    storage(f.msColor, GL_RGBA8, samples);
+    storage(f.msDepth, GL_DEPTH_COMPONENT24, samples);
+    attach(f.msFbo, f.msColor, f.msDepth);
+  }
+  glBindRenderbuffer(GL_RENDERBUFFER, 0);
+}
+
+void SceneRenderer::GatherLights(const Engine& engine) {
+  sun_ = {(-defaultSunDirection).normalized(), {1, 0.97f, 0.9f, 1}, true};
+  lamps_.clear();
+  bool sunFound = false;
+  for (const Light* l : engine.FindObjectsOfType<Light>()) {
+    if (!l->enabled() || !l->gameObject()->activeInHierarchy()) continue;
+    if (l->kind == Light::Kind::Directional) {
+      if (sunFound) continue;
+      sunFound = true;
+      float k = std::max(0.0f, l->intensity);
+      sun_.toSun = (-l->gameObject()->transform().forward()).normalized();
+      sun_.color = {l->color.r * k, l->color.g * k, l->color.b * k, 1};
+      // Below the horizon, or put out by the night, the sun casts nothing.
+      sun_.up = k > 0.01f && sun_.toSun.y > 0.01f;
+    } else if (l->intensity > 0.05f && l->range > 0) {
+      lamps_.push_back(l);
+    }
+  }
+}
+
+void SceneRenderer::DrawShadowMap(const Engine& engine, const Camera* main) {
+  shadow_on_ = false;
+  if (shadows == ShadowQuality::Disable || !sun_.up || (main && main->orthographic)) return;
+  int size = std::clamp(shadowMapSize, 256, 4096);
+  if (!shadow_tex_ || shadow_size_ != size) {
+    if (!shadow_tex_) glGenTextures(1, &shadow_tex_);
+    if (!shadow_fbo_) glGenFramebuffers(1, &shadow_fbo_);
+    shadow_size_ = size;
+    glBindTexture(GL_TEXTURE_2D, shadow_tex_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadow_fbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadow_tex_, 0);
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+      Log::Error("render: the shadow map is incomplete; drawing without shadows");
+      shadows = ShadowQuality::Disable;
+      return;
+    }
+  }
+  // Hard shadows take one comparison of the nearest texel; soft ones filter each of their nine.
+  GLint filter = shadows == ShadowQuality::All ? GL_LINEAR : GL_NEAREST;
+  glBindTexture(GL_TEXTURE_2D, shadow_tex_);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+  glBindTexture(GL_TEXTURE_2D, 0);
+
+  // A box around the view, most of it ahead of the camera, seen from the sun.
+  Vec3 eye = kDefaultEye, ahead = (Vec3{} - kDefaultEye).normalized();
+  if (main) {
+    eye = main->gameObject()->transform().position();
+    ahead = main->gameObject()->transform().forward();
+  }
+  float half = std::max(1.0f, shadowDistance / 2);
+  Vec3 center = eye + Vec3{ahead.x, 0, ahead.z} * (half * 0.5f);
+  Vec3 sunDir = -sun_.toSun;  // the way the light travels
+  Quat q = Quat::LookRotation(sunDir, std::fabs(sunDir.y) > 0.99f ? Vec3::forward() : Vec3::up());
+  // Whole texels in the sun's view, so the shadows' edges do not crawl as the camera moves.
+  shadow_texel_ = 2 * half / static_cast<float>(size);
+  Vec3 right = q * Vec3::right(), up = q * Vec3::up();
+  float cx = Dot(center, right), cy = Dot(center, up);
+  center = center + right * (std::round(cx / shadow_texel_) * shadow_texel_ - cx) +
+           up * (std::round(cy / shadow_texel_) * shadow_texel_ - cy);
+  float back = half + 150;  // casters up to 150 m above the box still reach into it
+  shadow_depth_ = back + half;
+  light_vp_ = Mat4::Orthographic(half, 1, 0, shadow_depth_) * Mat4::View(center - sunDir * back, q);
+
+  GLint previous = 0;
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+  glBindFramebuffer(GL_FRAMEBUFFER, shadow_fbo_);
+  glViewport(0, 0, size, size);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glUseProgram(depth_program_);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  glDisable(GL_CULL_FACE);  // single-sided quads (signs, the ground) cast too
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(1.5f, 2.0f);
+  uint32_t mask = main ? main->cullingMask : 0xffffffffu;
+  for (const MeshRenderer* r : engine.FindObjectsOfType<MeshRenderer>()) {
+    if (!r->enabled() || !r->castShadows || r->emissive || r->color.a < 0.5f || !r->mesh ||
+        r->mesh->indices.empty())
+      continue;
+    int layer = r->gameObject()->layer;
+    if (layer < 0 || layer > 31 || !((mask >> layer) & 1u)) continue;
+    const Transform& t = r->gameObject()->transform();
+    Mat4 mvp = light_vp_ * Mat4::TRS(t.position(), t.rotation(), t.lossyScale());
+    GpuMesh* g = Upload(r->mesh);
+    if (OutsideFrustum(mvp, g->boundsMin, g->boundsMax)) continue;
+    glUniformMatrix4fv(u_depth_mvp_, 1, GL_FALSE, mvp.m);
+    glBindVertexArray(g->vao);
+    glDrawElements(GL_TRIANGLES, g->count, GL_UNSIGNED_INT, nullptr);
+    ++stats_.shadowCasters;
+  }
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glBindVertexArray(0);
+  glUseProgram(0);
+  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+  shadow_on_ = true;
+}
+
 void SceneRenderer::Draw(const Engine& engine, int width, int height) {
   stats_ = {};
   if (++frames_ % 600 == 0) PurgeExpired();
-  glViewport(0, 0, width, height);
+  GLint target = 0;
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &target);
+  if (!ok() || width <= 0 || height <= 0) {
+    glClearColor(sky.r, sky.g, sky.b, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    requested.clear();
+    return;
+  }
+  const Camera* main = ActiveCamera(engine);
+  GatherLights(engine);
+  DrawShadowMap(engine, main);
+
+  // The cameras asked for, each into its own texture; a camera asked twice draws once.
+  std::vector<const Camera*> done;
+  for (const Ref<Camera>& ref : requested) {
+    const Camera* c = ref.get();
+    if (!c || !c->gameObject()->activeInHierarchy() ||
+        std::find(done.begin(), done.end(), c) != done.end())
+      continue;
+    done.push_back(c);
+    const std::string& name = c->targetTexture.empty() ? c->gameObject()->name : c->targetTexture;
+    const TextureCache::Target& t = textures_.RenderTarget(name, c->targetWidth, c->targetHeight);
+    glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer);
+    glViewport(0, 0, t.width, t.height);
+    glClearColor(sky.r, sky.g, sky.b, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    DrawViewport(engine, c, 0, 0, t.width, t.height, true);
+    ++stats_.targets;
+  }
+  requested.clear();
+
+  // The frame at the resolution in force, never more than the window, keeping its shape.
+  float scale = 1;
+  if (resolution.width > 0 && resolution.height > 0)
+    scale = std::min({1.0f, static_cast<float>(resolution.width) / static_cast<float>(width),
+                      static_cast<float>(resolution.height) / static_cast<float>(height)});
+  int fw = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * scale)));
+  int fh = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * scale)));
+  int samples = std::clamp(msaaSamples, 0, std::max(0, max_samples_));
+  if (samples == 1) samples = 0;
+  // At the window's size without multisampling there is nothing to resolve or scale: the view
+  // goes straight into the window's framebuffer (which has its own depth buffer).
+  bool direct = samples == 0 && fw == width && fh == height;
+  drawn_ = {fw, fh, samples};
+  if (direct) {
+    ReleaseFrame();
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
+  } else {
+    EnsureFrame(fw, fh, samples);
+    glBindFramebuffer(GL_FRAMEBUFFER, samples ? frame_.msFbo : frame_.fbo);
+  }
+  glViewport(0, 0, fw, fh);
   glClearColor(sky.r, sky.g, sky.b, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  if (!program_ || width <= 0 || height <= 0) return;
-
-  const Camera* main = ActiveCamera(engine);
-  DrawView(engine, main, width, height);
+  DrawView(engine, main, fw, fh);
+  stats_.localLights = std::min(static_cast<int>(lamps_.size()), kMaxLocalLights);
   // Cameras with a viewport smaller than the screen (the minimap) draw over the main view, in
   // depth order, each on a cleared patch of its own.
   std::vector<const Camera*> insets;
@@ -269,35 +659,59 @@ void SceneRenderer::Draw(const Engine& engine, int width, int height) {
     if (c != main && c->enabled() && (c->viewW < 0.999f || c->viewH < 0.999f) &&
         (!main || c->depth > main->depth))
       insets.push_back(c);
-  for (const Ref<Camera>& c : onDemand)
-    if (c && c.get() != main && c->gameObject()->activeInHierarchy() &&
-        std::find(insets.begin(), insets.end(), c.get()) == insets.end())
-      insets.push_back(c.get());
   std::stable_sort(insets.begin(), insets.end(),
                    [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
   for (const Camera* c : insets) {
-    int vx = static_cast<int>(c->viewX * width), vy = static_cast<int>(c->viewY * height);
-    int vw = std::max(1, static_cast<int>(c->viewW * width));
-    int vh = std::max(1, static_cast<int>(c->viewH * height));
+    int vx = static_cast<int>(c->viewX * static_cast<float>(fw));
+    int vy = static_cast<int>(c->viewY * static_cast<float>(fh));
+    int vw = std::max(1, static_cast<int>(c->viewW * static_cast<float>(fw)));
+    int vh = std::max(1, static_cast<int>(c->viewH * static_cast<float>(fh)));
     glEnable(GL_SCISSOR_TEST);
     glScissor(vx, vy, vw, vh);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glDisable(GL_SCISSOR_TEST);
-    DrawView(engine, c, width, height);
+    DrawView(engine, c, fw, fh);
   }
+
+  if (direct) {
+    glViewport(0, 0, width, height);
+    return;
+  }
+  // Resolve the samples, then scale the frame up to the window.
+  if (samples) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, frame_.msFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, frame_.fbo);
+    glBlitFramebuffer(0, 0, fw, fh, 0, 0, fw, fh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  }
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, frame_.fbo);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(target));
+  glBlitFramebuffer(0, 0, fw, fh, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
+                    fw == width && fh == height ? GL_NEAREST : GL_LINEAR);
+  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
   glViewport(0, 0, width, height);
 }
 
 void SceneRenderer::DrawView(const Engine& engine, const Camera* cam, int width, int height) {
   int vx = 0, vy = 0, vw = width, vh = height;
   if (cam) {
-    vx = static_cast<int>(cam->viewX * width);
-    vy = static_cast<int>(cam->viewY * height);
-    vw = std::max(1, static_cast<int>(cam->viewW * width));
-    vh = std::max(1, static_cast<int>(cam->viewH * height));
+    vx = static_cast<int>(cam->viewX * static_cast<float>(width));
+    vy = static_cast<int>(cam->viewY * static_cast<float>(height));
+    vw = std::max(1, static_cast<int>(cam->viewW * static_cast<float>(width)));
+    vh = std::max(1, static_cast<int>(cam->viewH * static_cast<float>(height)));
   }
+  DrawViewport(engine, cam, vx, vy, vw, vh, false);
+}
+
+void SceneRenderer::DrawViewport(const Engine& engine, const Camera* cam, int vx, int vy, int vw,
+                                 int vh, bool flipY) {
   glViewport(vx, vy, vw, vh);
   Mat4 vp = ViewProjection(cam, static_cast<float>(vw) / static_cast<float>(vh));
+  if (flipY) {
+    // Drawn into a texture: its first row is the picture's top, as in every other texture.
+    Mat4 flip;
+    flip.at(1, 1) = -1;
+    vp = flip * vp;
+  }
   uint32_t mask = cam ? cam->cullingMask : 0xffffffffu;
 
   std::vector<Item> opaque, transparent;
@@ -325,52 +739,94 @@ void SceneRenderer::DrawView(const Engine& engine, const Camera* cam, int width,
   std::sort(transparent.begin(), transparent.end(),
             [](const Item& a, const Item& b) { return a.depth > b.depth; });
 
-  Vec3 sunDir = defaultSunDirection;
-  Color sunColor{1, 0.97f, 0.9f, 1};
-  float sunIntensity = 1;
-  for (const Light* l : engine.FindObjectsOfType<Light>()) {
-    if (!l->enabled() || l->kind != Light::Kind::Directional) continue;
-    sunDir = l->gameObject()->transform().forward();
-    sunColor = l->color;
-    sunIntensity = l->intensity;
-    break;
-  }
-  Vec3 toSun = (-sunDir).normalized();
-
-  glUseProgram(program_);
-  glUniform3f(u_sun_dir_, toSun.x, toSun.y, toSun.z);
-  glUniform3f(u_sun_color_, sunColor.r * sunIntensity, sunColor.g * sunIntensity,
-              sunColor.b * sunIntensity);
-  glUniform3f(u_ambient_, ambient.r, ambient.g, ambient.b);
   Vec3 eye = cam ? cam->gameObject()->transform().position() : kDefaultEye;
-  glUniform3f(u_eye_, eye.x, eye.y, eye.z);
-  glUniform1f(u_fog_density_, std::max(0.0f, fogDensity));
-  glUniform3f(u_fog_color_, sky.r, sky.g, sky.b);
-  glUniform1i(u_tex_, 0);
+  bool ortho = cam && cam->orthographic;
+  // Rain dims the daylight a little; the clouds have already greyed the sky.
+  float wet = 1 - 0.2f * std::clamp(ortho ? 0.0f : rain, 0.0f, 1.0f);
+
+  // The lamps nearest the eye.
+  std::vector<std::pair<float, const Light*>> near;
+  for (const Light* l : lamps_)
+    near.push_back({(l->gameObject()->transform().position() - eye).sqrMagnitude(), l});
+  std::sort(near.begin(), near.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
+  int n = std::min(static_cast<int>(near.size()), kMaxLights);
+  float pos[kMaxLights * 3] = {}, color[kMaxLights * 3] = {}, dir[kMaxLights * 3] = {},
+                         cone[kMaxLights * 2] = {}, range[kMaxLights] = {};
+  for (int i = 0; i < n; ++i) {
+    const Light* l = near[static_cast<size_t>(i)].second;
+    const Transform& t = l->gameObject()->transform();
+    Vec3 p = t.position(), f = t.forward();
+    float k = l->intensity;
+    pos[i * 3] = p.x, pos[i * 3 + 1] = p.y, pos[i * 3 + 2] = p.z;
+    color[i * 3] = l->color.r * k, color[i * 3 + 1] = l->color.g * k;
+    color[i * 3 + 2] = l->color.b * k;
+    dir[i * 3] = f.x, dir[i * 3 + 1] = f.y, dir[i * 3 + 2] = f.z;
+    if (l->kind == Light::Kind::Spot) {
+      // The cone fades over its outer fifth.
+      float half = std::clamp(l->spotAngle, 1.0f, 179.0f) * 0.5f * 3.14159265f / 180;
+      cone[i * 2] = std::cos(half);
+      cone[i * 2 + 1] = std::cos(half * 0.8f);
+    } else {
+      cone[i * 2] = -2;  // everything is inside a point light's "cone"
+      cone[i * 2 + 1] = -1;
+    }
+    range[i] = l->range;
+  }
+
+  // Shadows in the perspective views (the map looks straight down from far away).
+  int shadowMode = shadow_on_ && !ortho ? static_cast<int>(shadows) : 0;
+  const Lit& u = lit_[std::clamp(shadowMode, 0, 2) + (n > 0 ? 3 : 0)];
+  glUseProgram(u.program);
+  glUniform3f(u.sunDir, sun_.toSun.x, sun_.toSun.y, sun_.toSun.z);
+  glUniform3f(u.sunColor, sun_.color.r * wet, sun_.color.g * wet, sun_.color.b * wet);
+  glUniform3f(u.ambient, ambient.r * wet, ambient.g * wet, ambient.b * wet);
+  glUniform3f(u.eye, eye.x, eye.y, eye.z);
+  glUniform1f(u.fogDensity, std::max(0.0f, fogDensity));
+  glUniform3f(u.fogColor, sky.r, sky.g, sky.b);
+  glUniform1i(u.tex, 0);
+  glUniform1i(u.shadowMap, 1);
+
+  glUniformMatrix4fv(u.lightVP, 1, GL_FALSE, light_vp_.m);
+  glUniform1f(u.shadowTexel, 1.0f / static_cast<float>(std::max(1, shadow_size_)));
+  // Depth bias in metres over the box's depth: a few centimetres, more on slanted surfaces.
+  glUniform2f(u.shadowBias, 0.03f / shadow_depth_, 0.5f * shadow_texel_ / shadow_depth_);
+  glUniform1f(u.shadowOffset, shadowMode ? 1.0f * shadow_texel_ : 0.0f);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, shadowMode ? shadow_tex_ : 0);
   glActiveTexture(GL_TEXTURE0);
+
+  glUniform1i(u.lightCount, n);
+  glUniform3fv(u.lightPos, kMaxLights, pos);
+  glUniform3fv(u.lightColor, kMaxLights, color);
+  glUniform3fv(u.lightDir, kMaxLights, dir);
+  glUniform2fv(u.lightCone, kMaxLights, cone);
+  glUniform1fv(u.lightRange, kMaxLights, range);
+
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
   // Mesh triangles wind so that the cross product of their edges points out of the face; seen
-  // through a left-handed camera that is clockwise on screen.
+  // through a left-handed camera that is clockwise on screen (and the other way when the
+  // picture is turned upside down for a texture).
   glEnable(GL_CULL_FACE);
-  glFrontFace(GL_CW);
+  glFrontFace(flipY ? GL_CCW : GL_CW);
   glCullFace(GL_BACK);
 
   auto drawItems = [&](const std::vector<Item>& items) {
     for (const Item& it : items) {
       const MeshRenderer* r = it.renderer;
       GLuint tex = textures_.Get(r->texture);
-      glUniformMatrix4fv(u_mvp_, 1, GL_FALSE, it.mvp.m);
-      glUniformMatrix4fv(u_model_, 1, GL_FALSE, it.model.m);
-      glUniformMatrix3fv(u_normal_, 1, GL_FALSE, it.normal);
+      glUniformMatrix4fv(u.mvp, 1, GL_FALSE, it.mvp.m);
+      glUniformMatrix4fv(u.model, 1, GL_FALSE, it.model.m);
+      glUniformMatrix3fv(u.normal, 1, GL_FALSE, it.normal);
       // A lamp's glass glows with its light and is dark, lit like any surface, when it is off.
       bool glowing = r->emissive;
       if (glowing)
         if (const auto* lamp = r->gameObject()->GetComponent<Light>())
           glowing = lamp->enabled() && lamp->intensity > 0.05f;
-      glUniform4f(u_color_, r->color.r, r->color.g, r->color.b, r->color.a);
-      glUniform1i(u_textured_, tex != 0);
-      glUniform1i(u_emissive_, glowing);
+      glUniform4f(u.color, r->color.r, r->color.g, r->color.b, r->color.a);
+      glUniform1i(u.textured, tex != 0);
+      glUniform1i(u.emissive, glowing);
       glBindTexture(GL_TEXTURE_2D, tex);
       glBindVertexArray(it.vao);
       glDrawElements(GL_TRIANGLES, it.count, GL_UNSIGNED_INT, nullptr);
@@ -390,9 +846,34 @@ void SceneRenderer::DrawView(const Engine& engine, const Camera* cam, int width,
   }
   glBindVertexArray(0);
   glBindTexture(GL_TEXTURE_2D, 0);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glActiveTexture(GL_TEXTURE0);
+  if (!ortho && rain > 0.001f) DrawRain(vp, eye);
   glUseProgram(0);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
+}
+
+void SceneRenderer::DrawRain(const Mat4& vp, Vec3 eye) {
+  int drops = static_cast<int>(std::lround(std::clamp(rain, 0.0f, 1.0f) * kRainDrops));
+  if (drops <= 0) return;
+  float t = static_cast<float>(std::fmod(Seconds() - start_seconds_, 600.0));
+  glUseProgram(rain_program_);
+  glUniformMatrix4fv(u_rain_vp_, 1, GL_FALSE, vp.m);
+  glUniform3f(u_rain_eye_, eye.x, eye.y, eye.z);
+  glUniform1f(u_rain_time_, t);
+  glUniform3f(u_rain_box_, 36, 18, 36);       // metres around the eye
+  glUniform3f(u_rain_fall_, 0.8f, -9, 0.4f);  // metres per second, with a little wind
+  glUniform4f(u_rain_color_, 0.72f, 0.76f, 0.84f, 0.45f);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  glBindVertexArray(rain_vao_);
+  glDrawArrays(GL_LINES, 0, drops * 2);
+  glBindVertexArray(0);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
 }
 
 }  // namespace estrada

@@ -1,51 +1,86 @@
 #pragma once
-// Draws the MeshRenderers the active camera sees: one lit shader (a directional sun plus
-// ambient), per-object colour, optional texture, GPU buffers cached per mesh, frustum culling by
-// bounds and culling by layer. Needs a current GL 3.3 core context.
+// Draws the MeshRenderers the cameras see. One lit shader: a directional sun with shadow
+// mapping, ambient light, up to eight nearby point and spot lamps, exponential fog towards the
+// sky colour, per-object and per-vertex colour, optional texture (built once per shadow mode). A
+// depth-only program fills the sun's shadow map and a small one draws the rain streaks. GPU buffers
+// are cached per mesh; meshes are culled by bounds against the view and by layer.
+//
+// A frame: the sun's shadow map around the main camera, the cameras asked for on demand into
+// their target textures (the mirrors), then the main view and its insets (the minimap) into an
+// offscreen frame of the resolution in force with the chosen multisampling, resolved and scaled
+// to the window (or straight into the window at its own size without multisampling). Needs a
+// current GL 3.3 core context.
 #include <GL/gl.h>
 
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "platform/engine/engine.h"
 #include "platform/render/gl_math.h"
 #include "platform/render/texture_cache.h"
+#include "platform/world/graphics_settings.h"
 #include "platform/world/mesh_renderer.h"
 
 namespace estrada {
 
 struct RenderStats {
-  int drawn = 0;   // meshes drawn in the last frame
+  int drawn = 0;   // meshes drawn in the last frame (all views, shadow casters not counted)
   int culled = 0;  // meshes left out by the frustum or the culling mask
   int triangles = 0;
+  int shadowCasters = 0;  // meshes drawn into the shadow map
+  int localLights = 0;    // lamps lighting the main view
+  int targets = 0;        // cameras drawn into their textures
 };
 
 class SceneRenderer {
  public:
+  static constexpr int kMaxLocalLights = 8;
+  static constexpr int kRainDrops = 3000;  // streaks at full rain
+
   explicit SceneRenderer(TextureCache& textures);
   ~SceneRenderer();
   SceneRenderer(const SceneRenderer&) = delete;
   SceneRenderer& operator=(const SceneRenderer&) = delete;
 
-  bool ok() const { return program_ != 0; }
+  bool ok() const { return program_ != 0 && depth_program_ != 0 && rain_program_ != 0; }
 
-  // Draws into the current framebuffer, whose size is given in pixels.
-  void Draw(const Engine& engine, int width, int height);
-  // Cameras rendered on demand (the rear-view mirrors), drawn as insets this frame whether or
-  // not they are enabled. The front end keeps each one for a moment after its request, so a
-  // mirror asked for 15 times a second shows steadily.
-  std::vector<Ref<Camera>> onDemand;
-  // One camera's view into its viewport (the stats add up over the views of a frame).
-  void DrawView(const Engine& engine, const Camera* camera, int width, int height);
-
-  Color sky{0.53f, 0.72f, 0.90f, 1};
+  // --- what is drawn; Apply copies it from the game's settings ---
+  Color sky{0.53f, 0.72f, 0.90f, 1};  // clear colour and fog colour
   Color ambient{0.38f, 0.40f, 0.44f, 1};
   float fogDensity = 0;  // exponential fog towards the sky colour, 1/m; 0 = none
+  float rain = 0;        // 0..1
+  ShadowQuality shadows = ShadowQuality::Disable;
+  int shadowMapSize = 2048;    // pixels per side
+  float shadowDistance = 200;  // metres: side of the box around the view whose meshes cast
+  int msaaSamples = 0;         // asked for; the GPU's most at most; 0 = none
+  // Pixels of the 3D frame; never more than the window's; 0 = the window's.
+  Resolution resolution{};
   // Used when the scene has no enabled directional Light: from above and a little behind.
   Vec3 defaultSunDirection = Vec3{0.3f, -1.0f, 0.5f}.normalized();  // the way the light travels
+  // Sky colour, lighting, fog, rain, shadows, anti-aliasing, resolution and the texture cache's
+  // anisotropic filtering from the settings.
+  void Apply(const GraphicsSettings& settings);
+
+  // Cameras to draw once into their target texture (Camera::targetTexture, or the name of their
+  // object when it is empty) on the next Draw, which empties the list. They draw whether or not
+  // they are enabled, over their whole target.
+  std::vector<Ref<Camera>> requested;
+
+  // The whole 3D frame into the framebuffer bound now, whose size is given in pixels.
+  void Draw(const Engine& engine, int width, int height);
+  // One camera's view into its viewport of the framebuffer bound now, lit by the scene's lights
+  // and the last shadow map (the stats add up over the views of a frame).
+  void DrawView(const Engine& engine, const Camera* camera, int width, int height);
 
   const RenderStats& stats() const { return stats_; }
   size_t cachedMeshes() const { return meshes_.size(); }
+  // The offscreen frame of the last Draw: its pixels and samples.
+  int frameWidth() const { return drawn_.width; }
+  int frameHeight() const { return drawn_.height; }
+  int frameSamples() const { return drawn_.samples; }
+  int maxSamples() const { return max_samples_; }
+  bool shadowsDrawn() const { return shadow_on_; }  // in the last frame
 
   // The camera a frame is seen through: the enabled camera of highest depth, or none.
   static Camera* ActiveCamera(const Engine& engine);
@@ -59,18 +94,61 @@ class SceneRenderer {
     GLsizei count = 0;
     Vec3 boundsMin, boundsMax;
   };
+  struct Sun {
+    Vec3 toSun;
+    Color color;  // times intensity
+    bool up = false;
+  };
+  struct Frame {
+    GLuint msFbo = 0, msColor = 0, msDepth = 0;  // multisampled, drawn into
+    GLuint fbo = 0, color = 0, depth = 0;        // single sample, scaled to the window
+    int width = 0, height = 0, samples = 0;
+  };
   GpuMesh* Upload(const std::shared_ptr<const Mesh>& mesh);
   void Release(GpuMesh& g);
   void PurgeExpired();
+  void EnsureFrame(int width, int height, int samples);
+  void ReleaseFrame();
+  void GatherLights(const Engine& engine);
+  void DrawShadowMap(const Engine& engine, const Camera* main);
+  void DrawViewport(const Engine& engine, const Camera* camera, int x, int y, int w, int h,
+                    bool flipY);
+  void DrawRain(const Mat4& viewProjection, Vec3 eye);
 
   TextureCache& textures_;
-  GLuint program_ = 0;
-  GLint u_mvp_ = -1, u_model_ = -1, u_eye_ = -1, u_fog_density_ = -1, u_fog_color_ = -1,
-        u_normal_ = -1, u_color_ = -1, u_sun_dir_ = -1, u_sun_color_ = -1, u_ambient_ = -1,
-        u_textured_ = -1, u_emissive_ = -1, u_tex_ = -1;
+  GLuint program_ = 0, depth_program_ = 0, rain_program_ = 0;
+  // The lit program, one per shadow mode, and where its uniforms are.
+  struct Lit {
+    GLuint program = 0;
+    GLint mvp = -1, model = -1, eye = -1, fogDensity = -1, fogColor = -1, normal = -1, color = -1,
+          sunDir = -1, sunColor = -1, ambient = -1, textured = -1, emissive = -1, tex = -1,
+          lightVP = -1, shadowMap = -1, shadowTexel = -1, shadowBias = -1, shadowOffset = -1,
+          lightCount = -1, lightPos = -1, lightColor = -1, lightDir = -1, lightCone = -1,
+          lightRange = -1;
+  };
+  Lit lit_[6];  // [shadow mode + 3 with lamps]
+  GLint u_depth_mvp_ = -1;
+  GLint u_rain_vp_ = -1, u_rain_eye_ = -1, u_rain_time_ = -1, u_rain_box_ = -1, u_rain_fall_ = -1,
+        u_rain_color_ = -1;
   std::map<const Mesh*, GpuMesh> meshes_;
   long long frames_ = 0;
   RenderStats stats_;
+  int max_samples_ = 0;
+  Frame frame_;
+  struct {
+    int width = 0, height = 0, samples = 0;
+  } drawn_;
+  // The sun's shadow map and where it was seen from.
+  GLuint shadow_fbo_ = 0, shadow_tex_ = 0;
+  int shadow_size_ = 0;
+  bool shadow_on_ = false;
+  Mat4 light_vp_;
+  float shadow_texel_ = 0;  // metres per shadow map pixel
+  float shadow_depth_ = 1;  // metres from the near to the far side of the shadow box
+  Sun sun_;
+  std::vector<const Light*> lamps_;  // enabled, lit point and spot lights of this frame
+  GLuint rain_vao_ = 0, rain_vbo_ = 0;
+  double start_seconds_ = 0;
 };
 
 }  // namespace estrada

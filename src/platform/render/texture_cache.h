@@ -1,6 +1,10 @@
 #pragma once
-// GL textures by asset name: an image registered in the ImageLibrary, or a PNG/JPEG file under the
-// asset directory. A name that cannot be loaded is logged once and reads as 0 (plain colour).
+// GL textures by asset name: an image registered in the ImageLibrary, a PNG/JPEG file under the
+// asset directory, or a render target a camera draws into (a mirror). A name that cannot be
+// loaded is logged once and reads as 0 (plain colour).
+//
+// Render targets keep the image convention of the other textures: their first row is the top of
+// the picture, so meshes and HUD images show them the right way up without knowing.
 #include <GL/gl.h>
 
 #include <filesystem>
@@ -11,13 +15,29 @@ namespace estrada {
 
 class TextureCache {
  public:
-  explicit TextureCache(std::filesystem::path assetDir) : asset_dir_(std::move(assetDir)) {}
+  // Needs a current GL context: it asks which anisotropic filtering the GPU offers.
+  explicit TextureCache(std::filesystem::path assetDir);
   ~TextureCache();
   TextureCache(const TextureCache&) = delete;
   TextureCache& operator=(const TextureCache&) = delete;
 
   GLuint Get(const std::string& name);
   size_t size() const { return entries_.size(); }
+
+  // A colour texture with a depth buffer to draw into, made (or resized) on first use and kept
+  // under its name; Get(name) returns its colour texture from then on.
+  struct Target {
+    GLuint framebuffer = 0, color = 0, depth = 0;
+    int width = 0, height = 0;  // pixels
+  };
+  const Target& RenderTarget(const std::string& name, int width, int height);
+  const Target* FindTarget(const std::string& name) const;
+
+  // Anisotropic filtering of the mipmapped textures (files and library images): 1 = off. Raised
+  // to what the GPU offers at most; every cached texture takes the new level at once.
+  void SetAnisotropy(float level);
+  float anisotropy() const { return anisotropy_; }
+  float maxAnisotropy() const { return max_anisotropy_; }  // 1 without the extension
 
   // The file a name refers to, or empty when the name would leave the asset directory or no
   // file of that name (as given, or with .png / .jpg added) exists.
@@ -31,9 +51,12 @@ class TextureCache {
   };
   GLuint Upload(const unsigned char* rgba, int w, int h, GLuint reuse);
   GLuint LoadFile(const std::string& name);
+  void ApplyAnisotropy(GLuint texture) const;
 
   std::filesystem::path asset_dir_;
   std::map<std::string, Entry, std::less<>> entries_;
+  std::map<std::string, Target, std::less<>> targets_;
+  float anisotropy_ = 1, max_anisotropy_ = 1;
 };
 
 }  // namespace estrada

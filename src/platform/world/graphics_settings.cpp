@@ -23,6 +23,8 @@ void GraphicsSettings::Reset() {
   skybox.clear();
   fog = true;
   fogDensity = 0;
+  skyColor = {0.53f, 0.72f, 0.90f, 1};
+  rain = 0;
   cameraRenders_.clear();
 }
 

@@ -61,6 +61,10 @@ class GraphicsSettings {
   std::string skybox;    // sky material's name; empty = the sky package draws it
   bool fog = true;       // the renderer draws fog
   float fogDensity = 0;  // 1/m
+  // The colour the sky is cleared to and distant things fade into (the fog's colour); the sky
+  // writes it from the sun's height, the clouds and the hour.
+  Color skyColor{0.53f, 0.72f, 0.90f, 1};
+  float rain = 0;  // 0..1, how hard it rains where the player is; the renderer draws the streaks
 
   // --- cameras drawn on demand ---
   // A disabled camera (a mirror) is drawn once into its target by the next frame's render.

@@ -11,7 +11,24 @@ namespace estrada {
 
 namespace {
 constexpr double kDaySeconds = 24 * 3600;
+
+Color Mix(Color a, Color b, float t) {
+  return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t,
+          a.a + (b.a - a.a) * t};
 }
+float SmoothStep(float lo, float hi, float x) {
+  float t = std::clamp((x - lo) / (hi - lo), 0.0f, 1.0f);
+  return t * t * (3 - 2 * t);
+}
+
+constexpr Color kDaySky{0.45f, 0.66f, 0.92f, 1};
+constexpr Color kNightSky{0.02f, 0.04f, 0.11f, 1};
+constexpr Color kDawnSky{0.88f, 0.62f, 0.52f, 1};  // pinker in the morning
+constexpr Color kDuskSky{0.93f, 0.52f, 0.28f, 1};  // more orange in the evening
+constexpr Color kNoonSun{1.0f, 0.97f, 0.90f, 1};
+constexpr Color kLowSun{1.0f, 0.58f, 0.32f, 1};
+
+}  // namespace
 
 // ---------------------------------------------------------------- SkyTime
 
@@ -79,7 +96,10 @@ void Sky::OnEnable() {
 
 void Sky::OnDisable() {
   // Without the sky nothing clouds the light: the fixed daylight takes over.
-  Graphics().fogDensity = 0;
+  GraphicsSettings& g = Graphics();
+  g.fogDensity = 0;
+  g.rain = 0;
+  g.skyColor = GraphicsSettings().skyColor;
 }
 
 void Sky::AssignAndFollow(GameObject* p) {
@@ -148,17 +168,29 @@ void Sky::ApplyLighting() {
   GraphicsSettings& g = Graphics();
   g.fog = useEngineFog;
   g.fogDensity = fogDensity();
+  float cloud = current_ < weathers.size() ? weathers[current_].cloudCover : 0;
+  g.rain = raining() ? std::clamp(weathers[current_].rain, 0.0f, 1.0f) : 0.0f;
   if (!time) return;
   // Sun height over the day: up from 06:00 to 18:00, highest at noon.
   double h = time->hours();
   float elevation = static_cast<float>(std::sin((h - 6.0) / 12.0 * 3.14159265358979));
-  float cloud = current_ < weathers.size() ? weathers[current_].cloudCover : 0;
   float daylight = std::clamp(elevation, 0.0f, 1.0f) * (1.0f - 0.6f * cloud);
   float ambient = 0.08f + 0.5f * daylight;
   g.ambientLight = {ambient, ambient, ambient * 1.05f, 1};
   g.skybox.clear();
+  // The sky: dark blue at night, blue by day, warm around sunrise and sunset while the sun is
+  // near the horizon; clouds grey it and take some of the light.
+  float dayness = SmoothStep(-0.12f, 0.3f, elevation);
+  float nearHorizon = std::exp(-(elevation / 0.16f) * (elevation / 0.16f));
+  Color sky = Mix(kNightSky, kDaySky, dayness);
+  sky = Mix(sky, h < 12 ? kDawnSky : kDuskSky, 0.7f * nearHorizon * (1 - 0.6f * cloud));
+  float grey = (0.3f * sky.r + 0.59f * sky.g + 0.11f * sky.b) * (1 - 0.35f * cloud);
+  sky = Mix(sky, {grey, grey, grey * 1.04f, 1}, 0.75f * cloud);
+  sky.a = 1;
+  g.skyColor = sky;
   if (sun) {
     sun->intensity = daylight;
+    sun->color = Mix(kLowSun, kNoonSun, SmoothStep(0.0f, 0.45f, elevation));
     float pitch = static_cast<float>((h - 6.0) / 12.0 * 180.0);
     sun->transform().localRotation = Quat::Euler(pitch, -30, 0);
   }

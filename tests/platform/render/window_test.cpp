@@ -1,6 +1,5 @@
 // The real window on a (virtual) display: frames are read back from GL and checked pixel by
 // pixel, and SDL events are pushed to check clicks, drags, typing and keys.
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <stb_image.h>
 
@@ -13,58 +12,13 @@
 
 #include "platform/engine/application.h"
 #include "platform/render/front_end.h"
+#include "platform/render/test_display.h"
 #include "platform/ui/builder.h"
 #include "platform/world/audio_source.h"
 #include "platform/world/mesh_renderer.h"
 
 namespace estrada {
 namespace {
-
-// SDL and Mesa unload the window-system libraries and the GL driver they opened when the video
-// subsystem closes; allocations those keep for the life of the process would then show up in the
-// leak check without a module to attribute them to. Pinning them keeps them attributable
-// (lsan.supp). Libraries that are not installed are simply not pinned.
-const bool kLibrariesPinned = [] {
-  for (const char* lib : {"libGL.so.1",
-                          "libGLX.so.0",
-                          "libGLX_mesa.so.0",
-                          "libGLdispatch.so.0",
-                          "libEGL.so.1",
-                          "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so",
-                          "libXext.so.6",
-                          "libXcursor.so.1",
-                          "libXi.so.6",
-                          "libXrandr.so.2",
-                          "libXss.so.1",
-                          "libXinerama.so.1",
-                          "libxkbcommon.so.0",
-                          "libX11-xcb.so.1",
-                          "libasound.so.2",
-                          "libdecor-0.so.0",
-                          "libwayland-client.so.0",
-                          "libwayland-egl.so.1",
-                          "libwayland-cursor.so.0",
-                          "libdbus-1.so.3",
-                          "libpulse.so.0"})
-    dlopen(lib, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
-  return true;
-}();
-
-// One display connection held across the tests: Xvfb resets itself when its last client leaves,
-// and a window opened during the reset would find no display.
-class KeepDisplayOpen : public ::testing::Environment {
- public:
-  void SetUp() override {
-    if (std::getenv("DISPLAY")) held_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-  }
-  void TearDown() override {
-    if (held_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  }
-
- private:
-  bool held_ = false;
-};
-::testing::Environment* const kDisplay = ::testing::AddGlobalTestEnvironment(new KeepDisplayOpen);
 
 constexpr int kWidth = 1024, kHeight = 640;  // scale 0.8, 32-point bars above and below
 constexpr float kScale = 0.8f, kBarY = 32;

@@ -134,5 +134,50 @@ TEST_F(SkyTest, DaylightFollowsTheClock) {
   }
 }
 
+float Brightness(Color c) {
+  return c.r + c.g + c.b;
+}
+
+TEST_F(SkyTest, SkyColourFollowsTheSunAndTheClouds) {
+  sky->changeWeather = false;
+  Light* sun = e.CreateObject("Sol")->AddComponent<Light>();
+  sky->sun = sun;
+  sky->SetWeather("CÉU LIMPO");
+  auto at = [&](int hour) {
+    sky->time->SetTimeOfDay(2023, 1, hour, 0, 0);
+    e.Frame();
+    return Graphics().skyColor;
+  };
+  Color noon = at(12), midnight = at(0), dusk = at(18);
+  Color lowSun = sun->color;
+  at(12);
+  Color highSun = sun->color;
+  EXPECT_GT(noon.b, noon.r);  // blue by day
+  EXPECT_LT(Brightness(midnight), Brightness(noon) / 4);
+  EXPECT_GT(midnight.b, midnight.r);                      // dark blue, not black or grey
+  EXPECT_GT(dusk.r, dusk.b);                              // warm at sunset
+  EXPECT_LT(lowSun.b / lowSun.r, highSun.b / highSun.r);  // the low sun is warmer
+  sky->SetWeather("TEMPESTADE");
+  e.Frame();
+  Color storm = Graphics().skyColor;
+  EXPECT_LT(Brightness(storm), Brightness(noon));
+  EXPECT_LT(storm.b - storm.r, noon.b - noon.r);  // greyer
+}
+
+TEST_F(SkyTest, RainFollowsTheWeatherAndStopsWithTheSky) {
+  sky->changeWeather = false;
+  const struct {
+    const char* weather;
+    float rain;
+  } cases[] = {{"CÉU LIMPO", 0}, {"NEBLINA", 0}, {"CHUVA FRACA", 0.3f}, {"CHUVA FORTE", 1}};
+  for (auto c : cases) {
+    sky->SetWeather(c.weather);
+    e.Frame();
+    EXPECT_FLOAT_EQ(Graphics().rain, c.rain) << c.weather;
+  }
+  sky->SetEnabled(false);
+  EXPECT_EQ(Graphics().rain, 0);
+}
+
 }  // namespace
 }  // namespace estrada
