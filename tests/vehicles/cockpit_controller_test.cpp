@@ -180,8 +180,9 @@ TEST_F(Cockpit, MirrorsRenderAtMostFifteenTimesASecondAndNeverPaused) {
   long long perSecond = m->mirrorRenders() - before;
   EXPECT_LE(perSecond, 15);
   EXPECT_GE(perSecond, 12);
+  // Nothing took the requests meanwhile (no front end here): each mirror waits once.
   auto asked = Graphics().TakeCameraRenders();
-  ASSERT_EQ(asked.size(), static_cast<size_t>(2 * perSecond));
+  ASSERT_EQ(asked.size(), 2u);
   EXPECT_EQ(asked[0].get(), tm->LeftCam.get());
   EXPECT_EQ(asked[1].get(), tm->RightCam.get());
   EXPECT_FALSE(tm->LeftCam->enabled());  // drawn on demand only

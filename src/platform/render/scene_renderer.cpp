@@ -706,10 +706,13 @@ void SceneRenderer::DrawViewport(const Engine& engine, const Camera* cam, int vx
                                  int vh, bool flipY) {
   glViewport(vx, vy, vw, vh);
   Mat4 vp = ViewProjection(cam, static_cast<float>(vw) / static_cast<float>(vh));
-  if (flipY) {
-    // Drawn into a texture: its first row is the picture's top, as in every other texture.
+  bool mirrored = cam && cam->mirrorImage;
+  if (flipY || mirrored) {
+    // Drawn into a texture: its first row is the picture's top, as in every other texture. A
+    // mirror's picture is also reversed left to right.
     Mat4 flip;
-    flip.at(1, 1) = -1;
+    if (flipY) flip.at(1, 1) = -1;
+    if (mirrored) flip.at(0, 0) = -1;
     vp = flip * vp;
   }
   uint32_t mask = cam ? cam->cullingMask : 0xffffffffu;
@@ -807,9 +810,9 @@ void SceneRenderer::DrawViewport(const Engine& engine, const Camera* cam, int vx
   glDepthFunc(GL_LESS);
   // Mesh triangles wind so that the cross product of their edges points out of the face; seen
   // through a left-handed camera that is clockwise on screen (and the other way when the
-  // picture is turned upside down for a texture).
+  // picture is turned upside down for a texture, or reversed for a mirror; both: clockwise).
   glEnable(GL_CULL_FACE);
-  glFrontFace(flipY ? GL_CCW : GL_CW);
+  glFrontFace(flipY != mirrored ? GL_CCW : GL_CW);
   glCullFace(GL_BACK);
 
   auto drawItems = [&](const std::vector<Item>& items) {

@@ -42,7 +42,12 @@ void GraphicsSettings::SetResolution(int width, int height, bool full) {
 }
 
 void GraphicsSettings::RequestCameraRender(Camera* camera) {
-  if (camera) cameraRenders_.emplace_back(camera);
+  if (!camera) return;
+  // Asked again before the next render, it is still drawn once; and with no front end taking
+  // the requests (headless), the list stays as short as the number of cameras.
+  for (const Ref<Camera>& c : cameraRenders_)
+    if (c.get() == camera) return;
+  cameraRenders_.emplace_back(camera);
 }
 
 std::vector<Ref<Camera>> GraphicsSettings::TakeCameraRenders() {

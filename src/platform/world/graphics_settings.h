@@ -67,7 +67,8 @@ class GraphicsSettings {
   float rain = 0;  // 0..1, how hard it rains where the player is; the renderer draws the streaks
 
   // --- cameras drawn on demand ---
-  // A disabled camera (a mirror) is drawn once into its target by the next frame's render.
+  // A disabled camera (a mirror) is drawn once into its target by the next frame's render;
+  // requests for a camera already waiting are one request.
   void RequestCameraRender(Camera* camera);
   // The front end takes the requests once a frame; cameras destroyed meanwhile read empty.
   std::vector<Ref<Camera>> TakeCameraRenders();

@@ -36,6 +36,8 @@ class Camera : public Component {
   // HUD images use the same name to show what it saw.
   std::string targetTexture;
   int targetWidth = 256, targetHeight = 144;  // pixels of that texture
+  // Left and right swapped, as a mirror shows the road behind.
+  bool mirrorImage = false;
 };
 
 class Light : public Component {

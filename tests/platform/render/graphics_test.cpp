@@ -358,6 +358,33 @@ TEST_F(GraphicsTest, MirrorCameraDrawsIntoItsTextureOnlyWhenAsked) {
   EXPECT_EQ(fe.textures()->Get("RetroDireito"), t->color);
 }
 
+TEST_F(GraphicsTest, AMirrorShowsTheSceneReversedLeftToRight) {
+  AddCamera("Camera", {0, 0, -10}, {0, 0, 0});
+  Camera* mirror = AddCamera("Espelho", {0, 0, -20}, {0, 0, -40});
+  mirror->targetTexture = "EspelhoTex";
+  mirror->SetEnabled(false);
+  AddMesh("Esquerda", Mesh::Box({10, 20, 1}), {-6, 0, -30}, kGreen)->emissive = true;
+  AddMesh("Direita", Mesh::Box({10, 20, 1}), {6, 0, -30}, kYellow)->emissive = true;
+  Transform* canvas = &ui::Panel(e, nullptr, "Canvas")->transform();
+  ui::MakeImage(e, canvas, "RetrovisorHUD", {640, 360, 400, 200}, Color::white())->sprite =
+      "EspelhoTex";
+  auto sides = [&](bool reversed) {
+    mirror->mirrorImage = reversed;
+    r->requested.push_back(Ref<Camera>(mirror));
+    Frames(1);
+    Grab();
+    return std::pair{AtCanvas(540, 360), AtCanvas(740, 360)};
+  };
+  auto [left, right] = sides(false);
+  auto [mLeft, mRight] = sides(true);
+  ASSERT_FALSE(Near(left, right, 10)) << left << " " << right;
+  EXPECT_TRUE(Near(mLeft, right, 10)) << mLeft << " " << right;
+  EXPECT_TRUE(Near(mRight, left, 10)) << mRight << " " << left;
+  // Reversed, the faces still face the mirror: both walls are drawn, none culled away.
+  for (Rgb c : {mLeft, mRight})
+    EXPECT_TRUE(Near(c, Of(kGreen), 10) || Near(c, Of(kYellow), 10)) << c;
+}
+
 TEST_F(GraphicsTest, AnisotropicFilteringFollowsTheSettingOnCachedTextures) {
   if (fe.textures()->maxAnisotropy() <= 1) GTEST_SKIP() << "no anisotropic filtering on this GPU";
   ASSERT_TRUE(ImageLibrary::Register("Xadrez", 2, 2, std::vector<uint8_t>(16, 200)));
