@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/physics/collider.h"
+#include "platform/world/mesh_builder.h"
 #include "platform/world/mesh_renderer.h"
 
 namespace estrada {
@@ -77,7 +78,32 @@ VehicleTemplate SemiTrailerTemplate() {
               Wheel("WheelL3", {-1.05f, y, -10.2f}, r, false, false, false),
               Wheel("WheelR3", {1.05f, y, -10.2f}, r, false, false, false)};
   t.kingpin = {0, 1.25f, 0};
+  for (WheelTemplate& w : t.wheels) w.dual = true;
   return t;
+}
+
+std::shared_ptr<const Mesh> WheelMesh(float radius, float width, bool dual, float side) {
+  constexpr Color kTyre{0.05f, 0.05f, 0.05f, 1}, kRim{0.6f, 0.61f, 0.63f, 1},
+      kHub{0.82f, 0.83f, 0.86f, 1};
+  Quat axle = Quat::Euler(0, 0, 90);
+  float out = side < 0 ? -1.f : 1.f;
+  MeshBuilder b;
+  auto tyre = [&](float x, bool face) {
+    b.Cylinder({x, 0, 0}, radius, width, kTyre, axle, 20);
+    b.Cylinder({x, 0, 0}, radius * 0.62f, width + 0.012f, kRim, axle, 16);
+    if (face) {
+      b.Cylinder({x + out * 0.01f, 0, 0}, radius * 0.22f, width + 0.05f, kHub, axle, 10);
+      for (int i = 0; i < 6; ++i) {  // wheel nuts round the hub
+        float a = 6.2831853f * static_cast<float>(i) / 6;
+        b.Box({x + out * (width / 2 + 0.02f), std::cos(a) * radius * 0.3f,
+               std::sin(a) * radius * 0.3f},
+              {0.03f, 0.035f, 0.035f}, kHub);
+      }
+    }
+  };
+  tyre(0, true);
+  if (dual) tyre(-out * (width + 0.03f), false);
+  return b.Build();
 }
 
 GameObject* BuildVehicle(Engine& engine, const VehicleTemplate& t, Vec3 position, Quat rotation) {
@@ -120,9 +146,10 @@ GameObject* BuildVehicle(Engine& engine, const VehicleTemplate& t, Vec3 position
     if (brake <= 0) brake = 0.7f * kGravity * perWheel * wt.radius;
     GameObject* mesh = engine.CreateObject(wt.name + "Mesh", &root->transform());
     mesh->layer = t.layer;
+    // Drawn at rest under its suspension until a controller poses it (trailers have none).
+    mesh->transform().localPosition = wt.position - Vec3{0, wt.suspensionDistance / 2, 0};
     auto* mr = mesh->AddComponent<MeshRenderer>();
-    mr->mesh = Mesh::Cylinder(wt.radius, wt.width);
-    mr->color = {0.1f, 0.1f, 0.1f, 1};
+    mr->mesh = WheelMesh(wt.radius, wt.width, wt.dual, wt.position.x);
     wheels.push_back(
         {Ref<WheelCollider>(wc), wt.steer, wt.power, wt.handbrake, Ref<GameObject>(mesh)});
   }

@@ -3,10 +3,12 @@
 // makes a drivable object from it (chassis box collider, wheel colliders with drawn wheels,
 // rigid body and controller). Semi-trailers are templates without an engine, coupled to a
 // tractor at its fifth wheel.
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/engine/engine.h"
+#include "platform/engine/mesh.h"
 #include "platform/physics/joint.h"
 #include "platform/vehicle/vehicle_controller.h"
 
@@ -23,6 +25,7 @@ struct WheelTemplate {
   bool steer = false;
   bool power = false;
   bool handbrake = false;
+  bool dual = false;  // drawn with a second tyre inboard (twin rear wheels); physics as one
 };
 
 struct VehicleTemplate {
@@ -55,6 +58,10 @@ struct VehicleTemplate {
 VehicleTemplate RigidTruckTemplate();
 VehicleTemplate TractorTemplate();
 VehicleTemplate SemiTrailerTemplate();
+
+// The drawn wheel: tyre, rim and hub along the local x axle, centred on the wheel; a dual
+// wheel adds a second tyre inboard, on the side away from `side` (the wheel's x sign).
+std::shared_ptr<const Mesh> WheelMesh(float radius, float width, bool dual = false, float side = 1);
 
 // Builds the vehicle at a world pose. Returns the root object (tagged and layered as the
 // template says); its children are "Body" (collider and mesh), the wheel colliders and their

@@ -13,7 +13,9 @@
 #include "platform/vehicle/vehicle_builder.h"
 #include "platform/vehicle/vehicle_controller.h"
 #include "platform/world/audio_source.h"
+#include "platform/world/mesh_builder.h"
 #include "platform/world/mesh_renderer.h"
+#include "scenes/authoring/vehicle_models.h"
 #include "vehicles/truck_manager.h"
 
 namespace estrada {
@@ -50,17 +52,35 @@ GameObject* Empty(Engine& e, Transform* parent, const std::string& name, Vec3 at
   return go;
 }
 
-Light* Lamp(Engine& e, Transform* parent, const std::string& name, Vec3 at, Color c) {
+// A lamp: its light and its glowing glass. Headlights are spots along the object's forward
+// (+z), the rest light their surroundings.
+Light* Lamp(Engine& e, Transform* parent, const std::string& name, Vec3 at, Color c,
+            std::shared_ptr<const Mesh> glass, bool spot = false) {
   GameObject* go = Empty(e, parent, name, at);
   auto* l = go->AddComponent<Light>();
   l->color = c;
   l->intensity = 0;
-  l->range = 20;
+  l->range = spot ? 40 : 20;
+  if (spot) {
+    l->kind = Light::Kind::Spot;
+    l->spotAngle = 55;
+  }
   auto* mr = go->AddComponent<MeshRenderer>();
-  mr->mesh = Mesh::Box({0.25f, 0.15f, 0.05f});
+  mr->mesh = std::move(glass);
   mr->color = c;
   mr->emissive = true;
   return l;
+}
+
+// A drawn part with a mesh already in its own space; white renderer, the mesh carries colours.
+GameObject* Shape(Engine& e, Transform* parent, const std::string& name, Vec3 at,
+                  std::shared_ptr<const Mesh> mesh, Color color = Color::white(),
+                  bool active = true) {
+  GameObject* go = Empty(e, parent, name, at, active);
+  auto* mr = go->AddComponent<MeshRenderer>();
+  mr->mesh = std::move(mesh);
+  mr->color = color;
+  return go;
 }
 
 AudioSource* Sound(Engine& e, Transform* parent, const std::string& name, const char* clip,
@@ -92,6 +112,7 @@ VehicleTemplate PhysicsTemplate(const VehicleModel& m) {
     wt.steer = steer;
     wt.power = power;
     wt.handbrake = power;
+    wt.dual = power && !van;  // twin tyres on a truck's or bus's driven axles (drawn only)
     t.wheels.push_back(wt);
   };
   float front = l / 2 - (van ? 0.9f : 1.4f), rear = -l / 2 + (van ? 1.0f : 1.9f);
@@ -217,17 +238,29 @@ GameObject* BuildCatalogueVehicle(Engine& e, int number) {
 
   float w = m.size.x, h = m.size.y, l = m.size.z;
   float cabZ = tm->CaminhaoCarreta ? l / 2 - 1.2f : bus ? l / 2 - 1 : l / 2 - 1.1f;
+  const VehicleLayout lay = LayoutOf(m, pt);
+  const PartMeshes shell = BodyMeshes(lay);
+  const Color glassColor{0.55f, 0.7f, 0.8f, 0.6f};
+  // The chassis box's renderer is the paint: it draws the painted shell, not the collider.
   Transform* body = r->Find("Body");
   if (auto* mr = body->gameObject()->GetComponent<MeshRenderer>()) {
+    mr->mesh = Localize(shell.paint, pt.chassisCenter);
     mr->color = m.corPadrao;
     tm->Skin = mr;
   }
-  GameObject* cab = Part(e, r, "Cabine", {w, h - 1, 2.2f}, {0, 0.9f + (h - 1) / 2, cabZ},
-                         m.corPadrao);
-  tm->SkinVolante = Part(e, &cab->transform(), "Volante", {0.4f, 0.4f, 0.05f}, {-0.6f, 0.1f, 0.6f},
-                         {0.1f, 0.1f, 0.1f, 1})->GetComponent<MeshRenderer>();
-  tm->Vidros = Part(e, &cab->transform(), "ParaBrisa", {w - 0.3f, 0.9f, 0.05f},
-                    {0, (h - 1) / 4, 1.11f}, {0.55f, 0.7f, 0.8f, 0.6f})->GetComponent<MeshRenderer>();
+  std::shared_ptr<const Mesh> trim = shell.trim;
+  if (tm->CaminhaoCarreta && trim)  // a tractor's frame is fixed; a rigid truck's swaps
+    trim = MeshBuilder().Append(*trim).Append(*ChassisMesh(lay, -l / 2 + 0.1f)).Build();
+  GameObject* cab = Shape(e, r, "Cabine", lay.cabOrigin, Localize(trim, lay.cabOrigin));
+  Transform* c = &cab->transform();
+  Vec3 seat = SeatedDriverAt(lay);
+  GameObject* volante = Shape(e, c, "Volante", seat + Vec3{0, 1.08f, 0.5f}, SteeringWheelMesh());
+  volante->transform().localRotation = Quat::Euler(-50, 0, 0);
+  tm->SkinVolante = volante->GetComponent<MeshRenderer>();
+  Vec3 glassAt{0, (h - 1) / 4, 1.11f};
+  tm->Vidros =
+      Shape(e, c, "ParaBrisa", glassAt, Localize(shell.glass, lay.cabOrigin + glassAt), glassColor)
+          ->GetComponent<MeshRenderer>();
 
   // Layers the registry sets at start come from these arrays.
   for (int i = 0; i < 12; ++i)
@@ -235,7 +268,6 @@ GameObject* BuildCatalogueVehicle(Engine& e, int number) {
   for (int i = 0; i < 11; ++i)
     tm->Interior.emplace_back(Empty(e, &cab->transform(), "Interior" + std::to_string(i)));
 
-  Transform* c = &cab->transform();
   auto pair = [&](const std::string& open, const std::string& closed, Ref<GameObject>& a,
                   Ref<GameObject>& b) {
     a = Empty(e, c, open, {}, false);
@@ -249,16 +281,36 @@ GameObject* BuildCatalogueVehicle(Engine& e, int number) {
   pair("Cortinas1", "CortinasAbertas1", tm->Cortinas1, tm->CortinasAbertas1);
   pair("JanelasAbertas", "Janelas", tm->JanelasAbertas, tm->Janelas);
   pair("PortaAberta", "PortaFechada", tm->PortaAberta, tm->PortaFechada);
-  tm->PortaEsqFechado = Part(e, c, "PortaEsqFechado", {0.05f, 1.2f, 1.1f}, {-w / 2, 0, 0.2f}, m.corPadrao);
-  tm->PortaDirFechado = Part(e, c, "PortaDirFechado", {0.05f, 1.2f, 1.1f}, {w / 2, 0, 0.2f}, m.corPadrao);
+  // Each door's object sits on its hinge (the front edge), so the open rotation swings it
+  // outward; its side window, closed and wound down, rides in it.
+  auto* paintFollower = root->AddComponent<PaintFollower>();
+  paintFollower->source = tm->Skin;
+  struct DoorSide {
+    float side;
+    const char *door, *closedGlass, *openGlass;
+    Ref<GameObject> Truck_Manager::*field;
+    Truck_Manager::Objs Truck_Manager::*closed;
+    Truck_Manager::Objs Truck_Manager::*open;
+  };
+  for (const DoorSide& d :
+       {DoorSide{-1, "PortaEsqFechado", "VidroLE", "VidroAbertoLE", &Truck_Manager::PortaEsqFechado,
+                 &Truck_Manager::VidrosLE, &Truck_Manager::VidrosAbertosLE},
+        DoorSide{1, "PortaDirFechado", "VidroLD", "VidroAbertoLD", &Truck_Manager::PortaDirFechado,
+                 &Truck_Manager::VidrosLD, &Truck_Manager::VidrosAbertosLD}}) {
+    PartMeshes door = DoorMeshes(lay, d.side);
+    GameObject* go =
+        Shape(e, c, d.door, DoorHinge(lay, d.side) - lay.cabOrigin, door.paint, m.corPadrao);
+    tm->*d.field = go;
+    paintFollower->targets.emplace_back(go->GetComponent<MeshRenderer>());
+    (tm->*d.closed)
+        .emplace_back(Shape(e, &go->transform(), d.closedGlass, {}, door.glass, glassColor));
+    (tm->*d.open)
+        .emplace_back(Shape(e, &go->transform(), d.openGlass, {}, OpenDoorWindowMesh(lay, d.side),
+                            glassColor, false));
+  }
   tm->RotacaoPortaFechada = tm->RotacaoPortaLDFechada = Quat::identity();
-  tm->RotacaoPortaAberta = Quat::Euler(0, -70, 0);
-  tm->RotacaoPortaLDAberta = Quat::Euler(0, 70, 0);
-  for (auto [name, list] : {std::pair{"VidroLE", &tm->VidrosLE}, {"VidroLD", &tm->VidrosLD}})
-    list->emplace_back(Empty(e, c, name));
-  for (auto [name, list] :
-       {std::pair{"VidroAbertoLE", &tm->VidrosAbertosLE}, {"VidroAbertoLD", &tm->VidrosAbertosLD}})
-    list->emplace_back(Empty(e, c, name, {}, false));
+  tm->RotacaoPortaAberta = Quat::Euler(0, 70, 0);
+  tm->RotacaoPortaLDAberta = Quat::Euler(0, -70, 0);
 
   tm->ParticulaAgua = Empty(e, r, "ParticulaAgua", {}, false);
   tm->VidroExternoChuva = Empty(e, c, "VidroExternoChuva", {}, false);
@@ -275,7 +327,14 @@ GameObject* BuildCatalogueVehicle(Engine& e, int number) {
                               "Letreiro"};
   GameObject* acc = Empty(e, r, "Acessorios");
   for (const char* a : acessorios) {
-    GameObject* go = Part(e, &acc->transform(), a, {0.5f, 0.3f, 0.3f}, {0, h, cabZ}, {0.7f, 0.7f, 0.7f, 1}, false);
+    PlacedMesh part = AccessoryMesh(lay, a);
+    bool painted = std::string(a) == "Defletor";
+    GameObject* go = Shape(e, &acc->transform(), a, part.at, part.mesh,
+                           painted ? m.corPadrao : Color::white(), false);
+    auto* mr = go->GetComponent<MeshRenderer>();
+    if (painted) paintFollower->targets.emplace_back(mr);
+    // The exhaust flame and the sign glow.
+    mr->emissive = std::string(a) == "Foguinho" || std::string(a) == "Letreiro";
     tm->AcessoriosDoVeiculo.emplace_back(go);
   }
   tm->Defletor = tm->AcessoriosDoVeiculo[0];
@@ -327,8 +386,10 @@ GameObject* BuildCatalogueVehicle(Engine& e, int number) {
       trt.name = tr.name;
       GameObject* go = BuildVehicle(e, trt, {}, Quat::identity());
       go->transform().SetParent(tipper ? &tm->CarretaCacamba->transform() : r, false);
-      if (auto* mr = go->transform().Find("Body")->gameObject()->GetComponent<MeshRenderer>())
-        mr->color = tr.color;
+      if (auto* mr = go->transform().Find("Body")->gameObject()->GetComponent<MeshRenderer>()) {
+        mr->mesh = Localize(TrailerMesh(tr.name, tr.color), trt.chassisCenter);
+        mr->color = Color::white();
+      }
       bool second = tipper && std::string(tr.name) == "CargaCacamba2";
       if (second && previous) {
         CoupleTrailer(previous, previousTemplate, go, trt);
@@ -354,14 +415,16 @@ GameObject* BuildCatalogueVehicle(Engine& e, int number) {
         {"CargaGranel", &Truck_Manager::CargaGranel},     {"CargaObras", &Truck_Manager::CargaObras},
         {"CargaVerduras2", &Truck_Manager::CargaVerduras2}, {"PranchaCarro", &Truck_Manager::PranchaCarro},
         {"PranchaTrator", &Truck_Manager::PranchaTrator}};
-    float bedL = l - 2.6f;
+    Vec3 at{0, bedY + (h - bedY) / 2, -1.2f};
     for (auto [name, field] : bodies)
-      tm->*field = Part(e, r, name, {w, h - bedY - 0.3f, bedL}, {0, bedY + (h - bedY) / 2, -1.2f},
-                        {0.75f, 0.75f, 0.7f, 1}, false);
+      tm->*field =
+          Shape(e, r, name, at, Localize(RigidBodyMesh(lay, name), at), Color::white(), false);
   }
   if (tm->CaminhaoTruck) {
-    tm->ChassisNormal = Empty(e, r, "ChassisNormal");
-    tm->ChassisReduzido = Empty(e, r, "ChassisReduzido", {}, false);
+    // The frame rails: full length, or a metre shorter with the rear axle moved forward.
+    tm->ChassisNormal = Shape(e, r, "ChassisNormal", {}, ChassisMesh(lay, -l / 2 + 0.15f));
+    tm->ChassisReduzido =
+        Shape(e, r, "ChassisReduzido", {}, ChassisMesh(lay, -l / 2 + 1.15f), Color::white(), false);
     auto wheelAt = [&](const char* n) -> WheelCollider* {
       Transform* t = r->Find(n);
       return t ? t->gameObject()->GetComponent<WheelCollider>() : nullptr;
@@ -393,13 +456,36 @@ GameObject* BuildCatalogueVehicle(Engine& e, int number) {
   }
 
   // Driver and cab.
-  tm->Person = Part(e, c, "Person", {0.5f, 0.8f, 0.4f}, {-0.6f, 0, 0}, {0.9f, 0.7f, 0.55f, 1});
+  tm->Person = BuildDriverFigure(e, c, true);
+  tm->Person->transform().localPosition = seat;
   tm->EntrarSair = &Empty(e, r, "EntrarSair", {-w / 2 - 1, 0, cabZ})->transform();
   tm->TriggerEntrar = Empty(e, r, "TriggerEntrar", {-w / 2 - 1, 1, cabZ}, false);
-  tm->OBJCaminhaoBone = Empty(e, &tm->Person->transform(), "OBJCaminhaoBone", {}, false);
-  tm->OBJCaminhaoChapeu = Empty(e, &tm->Person->transform(), "OBJCaminhaoChapeu", {}, false);
-  tm->OBJCaminhaoRelogio = Empty(e, &tm->Person->transform(), "OBJCaminhaoRelogio", {}, false);
-  tm->OBJCaminhaoOculos = Empty(e, &tm->Person->transform(), "OBJCaminhaoOculos", {}, false);
+  {
+    // What the shops put on the driver: on the head (which rides on the torso) and the wrist.
+    Transform* head = tm->Person->transform().Find("Torso");
+    Transform* wrist = tm->Person->transform().Find("ArmL");
+    Color cap{0.7f, 0.1f, 0.1f, 1}, straw{0.8f, 0.7f, 0.45f, 1}, black{0.03f, 0.03f, 0.03f, 1};
+    tm->OBJCaminhaoBone = Shape(e, head, "OBJCaminhaoBone", {0, 0.86f, 0},
+                                MeshBuilder()
+                                    .Cylinder({}, 0.125f, 0.08f, cap, Quat::identity(), 12)
+                                    .Box({0, -0.03f, 0.15f}, {0.2f, 0.015f, 0.12f}, cap)
+                                    .Build(),
+                                Color::white(), false);
+    tm->OBJCaminhaoChapeu =
+        Shape(e, head, "OBJCaminhaoChapeu", {0, 0.86f, 0},
+              MeshBuilder()
+                  .Cylinder({0, -0.02f, 0}, 0.24f, 0.02f, straw, Quat::identity(), 16)
+                  .Cylinder({0, 0.05f, 0}, 0.13f, 0.13f, straw, Quat::identity(), 12)
+                  .Build(),
+              Color::white(), false);
+    tm->OBJCaminhaoRelogio =
+        Shape(e, wrist, "OBJCaminhaoRelogio", {0, -0.57f, 0},
+              MeshBuilder().Box({}, {0.1f, 0.03f, 0.1f}, {0.75f, 0.7f, 0.4f, 1}).Build(),
+              Color::white(), false);
+    tm->OBJCaminhaoOculos =
+        Shape(e, head, "OBJCaminhaoOculos", {0, 0.78f, 0.12f},
+              MeshBuilder().Box({}, {0.2f, 0.05f, 0.02f}, black).Build(), Color::white(), false);
+  }
 
   // Clips from data/audio; the cab sounds that have no clip of their own yet stay silent.
   tm->PenteNaTurbina = Sound(e, r, "PenteNaTurbina", "brake");
@@ -415,13 +501,31 @@ GameObject* BuildCatalogueVehicle(Engine& e, int number) {
   engineSound->vehicle = tm->Veiculo;
 
   Color white{1, 0.96f, 0.85f, 1}, red{1, 0.1f, 0.05f, 1}, amber{1, 0.6f, 0.05f, 1};
-  tm->Farol = Lamp(e, r, "Farol", {-w / 2 + 0.3f, 1.1f, l / 2}, white);
-  tm->Farol2 = Lamp(e, r, "Farol2", {w / 2 - 0.3f, 1.1f, l / 2}, white);
-  tm->Freio = Lamp(e, r, "Freio", {0, 1.0f, -l / 2}, red);
-  tm->SetaDireita = Lamp(e, r, "SetaDireita", {w / 2, 1.1f, l / 2}, amber);
-  tm->SetaEsquerda = Lamp(e, r, "SetaEsquerda", {-w / 2, 1.1f, l / 2}, amber);
-  tm->LuzRe = Lamp(e, r, "LuzRe", {0.6f, 1.0f, -l / 2}, white);
-  tm->LuzInternaPainel = Lamp(e, c, "LuzInternaPainel", {0, 0.5f, 0}, white);
+  {
+    // Headlights low on the front (the bumper of a truck), lamps in pairs at the back.
+    bool truck = tm->CaminhaoCarreta || tm->CaminhaoTruck;
+    float frontY = truck ? lay.cabBottom - 0.12f : 0.95f, frontZ = lay.cabFront + 0.05f;
+    float rearY = truck ? lay.wheelCenterY + 0.1f : tm->Van ? 0.95f : 1.0f;
+    float rearZ = truck ? -l / 2 + 0.12f : -l / 2 - 0.02f;
+    auto pairOf = [](float x, Vec3 size) {
+      return MeshBuilder().Box({-x, 0, 0}, size).Box({x, 0, 0}, size).Build();
+    };
+    Vec3 head{0.4f, 0.18f, 0.04f}, corner{0.12f, 0.12f, 0.04f};
+    tm->Farol = Lamp(e, r, "Farol", {-w / 2 + 0.38f, frontY, frontZ}, white, LampMesh(head), true);
+    tm->Farol2 = Lamp(e, r, "Farol2", {w / 2 - 0.38f, frontY, frontZ}, white, LampMesh(head), true);
+    tm->Freio =
+        Lamp(e, r, "Freio", {0, rearY, rearZ}, red, pairOf(w / 2 - 0.25f, {0.3f, 0.14f, 0.04f}));
+    tm->SetaDireita =
+        Lamp(e, r, "SetaDireita", {w / 2 - 0.08f, frontY, frontZ}, amber, LampMesh(corner));
+    tm->SetaEsquerda =
+        Lamp(e, r, "SetaEsquerda", {-w / 2 + 0.08f, frontY, frontZ}, amber, LampMesh(corner));
+    tm->LuzRe = Lamp(e, r, "LuzRe", {0, rearY - 0.16f, rearZ}, white,
+                     pairOf(w / 2 - 0.35f, {0.16f, 0.1f, 0.04f}));
+    tm->LuzInternaPainel =
+        Lamp(e, c, "LuzInternaPainel", {0, lay.roof - 0.05f - lay.cabOrigin.y, 0}, white,
+             LampMesh({0.3f, 0.03f, 0.15f}));
+    tm->LuzInternaPainel->range = 4;
+  }
   tm->PanelFarol = Empty(e, c, "PanelFarol", {}, false);
   tm->PanelFreio = Empty(e, c, "PanelFreio", {}, false);
   tm->PanelSetaEsq = Empty(e, c, "PanelSetaEsq", {}, false);
@@ -450,19 +554,34 @@ GameObject* BuildCatalogueVehicle(Engine& e, int number) {
   for (auto* f : {&tm->EfeitoOficina, &tm->EfeitoPintura, &tm->EfeitoProxInterior,
                   &tm->EfeitoProxRodaFoguinho, &tm->EfeitoProxLameiro})
     *f = Empty(e, r, "Efeito", {}, false);
-  tm->Retrovisores.emplace_back(Empty(e, c, "Retrovisores"));
-  // The rear-view mirrors look back along each side; the cockpit has them drawn on demand into
-  // two small views at the top of the screen.
-  tm->LeftCam = cam("LeftCam", {-w / 2 - 0.3f, 1.8f, cabZ}, true);
-  tm->RightCam = cam("RightCam", {w / 2 + 0.3f, 1.8f, cabZ}, true);
-  for (auto [mirror, x] : {std::pair{tm->LeftCam.get(), 300.0f}, {tm->RightCam.get(), 820.0f}}) {
+  {
+    // The rear-view mirrors: housings on their arms, and glass showing what the mirror cameras
+    // draw (on demand, into the texture named after each mirror).
+    PartMeshes left = MirrorMeshes(lay, -1), right = MirrorMeshes(lay, 1);
+    GameObject* mirrors = Shape(
+        e, c, "Retrovisores", {},
+        Localize(MeshBuilder().Append(*left.trim).Append(*right.trim).Build(), lay.cabOrigin));
+    tm->Retrovisores.emplace_back(mirrors);
+    for (auto [name, glass] :
+         {std::pair{"RetrovisorEsquerdo", left.glass}, {"RetrovisorDireito", right.glass}}) {
+      auto* mr = Shape(e, &mirrors->transform(), name, {}, Localize(glass, lay.cabOrigin))
+                     ->GetComponent<MeshRenderer>();
+      mr->texture = name;
+      mr->castShadows = false;
+    }
+  }
+  tm->LeftCam = cam("LeftCam", MirrorGlassCenter(lay, -1) - Vec3{0, 0, 0.05f}, true);
+  tm->RightCam = cam("RightCam", MirrorGlassCenter(lay, 1) - Vec3{0, 0, 0.05f}, true);
+  for (auto [mirror, texture] : {std::pair{tm->LeftCam.get(), "RetrovisorEsquerdo"},
+                                 {tm->RightCam.get(), "RetrovisorDireito"}}) {
     mirror->transform().localRotation = Quat::Euler(0, 180, 0);
     mirror->fieldOfView = 40;
     mirror->depth = 4;
-    mirror->viewX = x / 1280;
-    mirror->viewY = 615.0f / 720;
-    mirror->viewW = 160.0f / 1280;
-    mirror->viewH = 90.0f / 720;
+    mirror->targetTexture = texture;
+    mirror->targetWidth = 256;
+    mirror->targetHeight = 144;
+    mirror->viewX = mirror->viewY = 0;
+    mirror->viewW = mirror->viewH = 1;
     mirror->SetEnabled(false);
   }
   tm->ObjCamLivre = Empty(e, r, "ObjCamLivre", {0, 4, -10}, false);
