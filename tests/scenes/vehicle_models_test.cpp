@@ -143,7 +143,8 @@ TEST_F(VehicleModelsTest, EveryModelKeepsItsNamedPartsWithSolidMeshesInsideItsSi
     size_t triangles = 0;
     float w = m.size.x, h = m.size.y, l = m.size.z, slack = 0.5f;
     for (MeshRenderer* mr : renderers) {
-      if (mr->gameObject() == tm->PlayerIcone.get() || !mr->mesh) continue;
+      // The map pin floats over the vehicle on purpose.
+      if (mr->gameObject()->name == "PlayerIconeFace" || !mr->mesh) continue;
       const std::string& name = mr->gameObject()->name;
       SCOPED_TRACE(name);
       EXPECT_GT(SignedVolume(*mr->mesh), 0.0f);

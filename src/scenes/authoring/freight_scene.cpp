@@ -142,6 +142,7 @@ EntregasFretes* BuildFreightSystem(Engine& e, Transform* group, const RegionMap&
                           {azul.r, azul.g, azul.b, 0.5f});
     enter->Icone2 = Marker(e, t, "IconeMapa", {30, 0.1f, 30}, {0, 40, 0}, kPinoMapa, kMapLayer);
     enter->Icone2->texture = "ui/mapa_deposito";
+    enter->Icone2->mesh = Mesh::Quad(30, 30);  // facing up, the picture's top to the north
     enter->IconeDeposito =
         Marker(e, t, "Icone" + nome, {1.2f, 1.2f, 1.2f}, {0, 6, 0}, azul)->gameObject();
     const Place* p = map.FindPlace("Inicio" + nome);
@@ -189,6 +190,7 @@ EntregasFretes* BuildFreightSystem(Engine& e, Transform* group, const RegionMap&
                         {verde.r, verde.g, verde.b, 0.5f});
     end->Icone2 = Marker(e, t, "IconeMapa", {30, 0.1f, 30}, {0, 40, 0}, kPinoMapa, kMapLayer);
     end->Icone2->texture = "ui/mapa_entrega";
+    end->Icone2->mesh = Mesh::Quad(30, 30);  // facing up, the picture's top to the north
     end->IconePonto = go;
     end->ValorFrete = FormatarValor(info.pagamento);
     end->ValorDobrado = FormatarValor(2 * info.pagamento);

@@ -88,6 +88,11 @@ AudioSource* Sound(Engine& e, Transform* parent, const std::string& name, const 
   auto* a = Empty(e, parent, name)->AddComponent<AudioSource>();
   a->clip = clip;
   a->loop = loop;
+  // Heard from the vehicle: full from the chase camera, fading over the next few hundred metres,
+  // so other players' and nearby vehicles are heard only when near.
+  a->spatialBlend = 1;
+  a->minDistance = 15;
+  a->maxDistance = 300;
   return a;
 }
 
@@ -578,6 +583,7 @@ GameObject* BuildCatalogueVehicle(Engine& e, int number) {
     mirror->fieldOfView = 40;
     mirror->depth = 4;
     mirror->targetTexture = texture;
+    mirror->mirrorImage = true;
     mirror->targetWidth = 256;
     mirror->targetHeight = 144;
     mirror->viewX = mirror->viewY = 0;
@@ -587,8 +593,19 @@ GameObject* BuildCatalogueVehicle(Engine& e, int number) {
   tm->ObjCamLivre = Empty(e, r, "ObjCamLivre", {0, 4, -10}, false);
   tm->CamLivre = tm->ObjCamLivre;
 
-  tm->PlayerIcone = Part(e, r, "PlayerIcone", {6, 0.1f, 6}, {0, 40, 0}, {0.1f, 0.8f, 0.2f, 1});
+  // The player's pin on the map, its arrow along the vehicle's heading. The route service puts
+  // the marker where the vehicle is, so the pin itself floats 40 m above it, over the roofs;
+  // drawn in the blended pass (alpha just under 1) so its round edge stays clear.
+  tm->PlayerIcone = Empty(e, r, "PlayerIcone", {0, 40, 0});
   tm->PlayerIcone->layer = 17;
+  GameObject* pin = Part(e, &tm->PlayerIcone->transform(), "PlayerIconeFace", {24, 0.1f, 24},
+                         {0, 40, 0}, {1, 1, 1, 0.99f});
+  pin->layer = 17;
+  auto* pinRenderer = pin->GetComponent<MeshRenderer>();
+  pinRenderer->mesh = Mesh::Quad(24, 24);  // facing up, the picture's top towards the heading
+  pinRenderer->texture = "ui/mapa_jogador";
+  pinRenderer->castShadows = false;
+  pinRenderer->emissive = true;
   tm->PlayerIconeGPS = Empty(e, r, "PlayerIconeGPS", {0, 45, 0});
   {
     // The minimap: straight down over the vehicle, heading up, drawn into the HUD's minimap
