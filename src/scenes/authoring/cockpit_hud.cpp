@@ -10,6 +10,7 @@
 #include "platform/world/audio_source.h"
 #include "platform/world/mesh_renderer.h"
 #include "platform/world/sky.h"
+#include "scenes/authoring/vehicle_models.h"
 #include "vehicles/horn.h"
 
 namespace estrada {
@@ -154,6 +155,8 @@ Manager_Truck* BuildCockpitHud(Engine& e, Transform* canvas) {
   // The driver on foot, out of the vehicle: walked with the keys, seen from behind.
   GameObject* person = e.CreateObject("Personagem");
   person->AddComponent<CharacterWalker>();
+  // The figure is named apart from the seated driver ("Person" of each vehicle).
+  BuildDriverFigure(e, &person->transform(), false)->name = "PersonagemFigura";
   person->SetActive(false);
   m->Personagem = person;
   m->Personagem2 = e.CreateObject("Personagem2");
