@@ -20,6 +20,7 @@
 #include "net/onibus_sync_passengers.h"
 #include "platform/engine/application.h"
 #include "platform/engine/log.h"
+#include "platform/world/sky.h"
 #include "platform/netlayer/network_manager.h"
 #include "platform/store/store.h"
 #include "platform/ui/widgets.h"
@@ -308,6 +309,31 @@ bool Console::Execute(const std::string& raw) {
     auto* v = player->GetComponent<VehicleController>();
     if (!v) return Error("the player vehicle has no controller");
     Print(FormatNumber(cmd == "speed" ? std::round(v->speed() * 10) / 10 : v->fuelTank));
+  } else if (cmd == "time") {
+    // The sky's clock: printed as "HH:MM", or set to the given hour and minute of today.
+    SkyTime* clock = engine_.FindObjectOfType<SkyTime>();
+    if (!clock) return Error("no sky clock in the scene");
+    if (w.size() > 1) {
+      long long h = -1, m = -1;
+      auto colon = w[1].find(':');
+      if (colon == std::string::npos || !ParseLong(w[1].substr(0, colon), h) ||
+          !ParseLong(w[1].substr(colon + 1), m) || h < 0 || h > 23 || m < 0 || m > 59)
+        return Error("usage: time [HH:MM]");
+      clock->SetTimeOfDay(clock->year, clock->day, static_cast<int>(h), static_cast<int>(m), 0);
+    } else {
+      Print(clock->Text());
+    }
+  } else if (cmd == "weather") {
+    // The sky's weather: its name, or a change to the named preset (either language).
+    Sky* sky = engine_.FindObjectOfType<Sky>();
+    if (!sky) return Error("no sky in the scene");
+    if (w.size() > 1) {
+      std::string name = w[1];
+      for (size_t i = 2; i < w.size(); ++i) name += " " + w[i];
+      if (!sky->SetWeather(name)) return Error("no weather named '" + name + "'");
+    } else {
+      Print(sky->currentWeatherName());
+    }
   } else if (cmd == "route") {
     // The GPS route: "off", or its node count, the next node's index and that node's x and z.
     GPS* gps = engine_.FindObjectOfType<GPS>();

@@ -747,10 +747,11 @@ void SceneRenderer::DrawViewport(const Engine& engine, const Camera* cam, int vx
   // Rain dims the daylight a little; the clouds have already greyed the sky.
   float wet = 1 - 0.2f * std::clamp(ortho ? 0.0f : rain, 0.0f, 1.0f);
 
-  // The lamps nearest the eye.
+  // The lamps whose reach comes nearest the eye: a headlight lighting 40 m of road ahead counts
+  // before a street lamp a little closer that lights only the pavement under it.
   std::vector<std::pair<float, const Light*>> near;
   for (const Light* l : lamps_)
-    near.push_back({(l->gameObject()->transform().position() - eye).sqrMagnitude(), l});
+    near.push_back({Distance(l->gameObject()->transform().position(), eye) - l->range, l});
   std::sort(near.begin(), near.end(),
             [](const auto& a, const auto& b) { return a.first < b.first; });
   int n = std::min(static_cast<int>(near.size()), kMaxLights);
