@@ -101,6 +101,12 @@ wait 1
 press GPS
 step 20
 screenshot )" << (dir / "map.png").string() << R"(
+press VoltarGPS
+step 2
+time 22:00
+weather CÉU LIMPO
+wait 1
+screenshot )" << (dir / "night.png").string() << R"(
 quit
 )";
   setenv("SDL_AUDIODRIVER", "dummy", 1);
@@ -143,6 +149,20 @@ quit
     }
   EXPECT_GT(green, 1000);
   EXPECT_GT(grey, 100);
+  // Night falls: the sky above the road is far darker than in the day's driving picture.
+  Picture day, night;
+  ASSERT_TRUE(day.Load(dir / "driving.png"));
+  ASSERT_TRUE(night.Load(dir / "night.png"));
+  auto skyLight = [](const Picture& p) {
+    long sum = 0, n = 0;
+    for (float x = 560; x <= 720; x += 20)
+      for (float y = 520; y <= 560; y += 10, ++n) {
+        const unsigned char* c = p.AtCanvas(x, y);
+        sum += c[0] + c[1] + c[2];
+      }
+    return sum / n;
+  };
+  EXPECT_LT(skyLight(night) * 3, skyLight(day)) << skyLight(night) << " vs " << skyLight(day);
   if (std::getenv("ESTRADA_KEEP_SCREENS") == nullptr) fs::remove_all(dir);
 }
 
