@@ -1,13 +1,17 @@
 #include "scenes/authoring/world_scene.h"
 
+#include <chrono>
 #include <memory>
+#include <string>
 
 #include "navigation/graph_io.h"
 #include "platform/engine/log.h"
 #include "platform/physics/collider.h"
 #include "platform/world/mesh_renderer.h"
+#include "platform/world/sky.h"
 #include "scenes/authoring/vehicle_templates.h"
 #include "scenes/road_mesh.h"
+#include "scenes/scenery.h"
 
 namespace estrada {
 
@@ -16,7 +20,47 @@ namespace {
 struct WorldData {
   RegionMap map;
   std::shared_ptr<const Mesh> roads, ground, water;
+  Scenery scenery;
 };
+
+// Street lamps and map lights: lit by night, dark by day, after the scene's clock.
+class NightLamp : public Component {
+ public:
+  float litIntensity = 2.0f;
+  void Update() override {
+    // Looked up once: a scene without a clock keeps its lamps dark.
+    if (!searched_) {
+      clock_ = Engine::Current().FindObjectOfType<SkyTime>();
+      searched_ = true;
+    }
+    bool night = clock_ && clock_->IsNight();
+    if (auto* light = GetComponent<Light>()) light->intensity = night ? litIntensity : 0.0f;
+    if (auto* glass = GetComponent<MeshRenderer>()) glass->emissive = night;
+  }
+
+ private:
+  Ref<SkyTime> clock_;
+  bool searched_ = false;
+};
+
+// The train of a railway, standing at the start of its line with its cars along the rails,
+// the locomotive ahead facing down the line.
+void PlaceTrain(Engine& e, Transform* parent, const Railway& rail, const SceneryTrain& t) {
+  GameObject* train = e.CreateObject(t.name, parent);
+  float s = 5.0f;
+  for (size_t i = 0; i < t.cars.size(); ++i) s += t.carLength[i] + t.gap;
+  s -= t.carLength.front() / 2 + t.gap;
+  for (size_t i = 0; i < t.cars.size(); ++i) {
+    PolylinePoint p = PointAlong(rail.points, s);
+    GameObject* car = e.CreateObject(i == 0 ? "Locomotiva" : "Vagao", &train->transform());
+    // Rail tops stand 0.43 m over the line's points.
+    car->transform().localPosition = p.position + Vec3{0, 0.43f, 0};
+    car->transform().localRotation = YawRotation(p.yaw);
+    auto* mr = car->AddComponent<MeshRenderer>();
+    mr->mesh = t.cars[i];
+    if (i + 1 < t.cars.size()) s -= (t.carLength[i] + t.carLength[i + 1]) / 2 + t.gap;
+  }
+}
 
 const WorldData* World() {
   static std::unique_ptr<WorldData> data;
@@ -29,8 +73,18 @@ const WorldData* World() {
       data->map = std::move(*r.map);
       RegionMesh mesh = BuildRegionMesh(data->map);
       data->roads = std::make_shared<const Mesh>(std::move(mesh.roads));
+      PaintGround(mesh.ground, data->map);
       data->ground = std::make_shared<const Mesh>(std::move(mesh.ground));
       data->water = std::make_shared<const Mesh>(std::move(mesh.water));
+      auto start = std::chrono::steady_clock::now();
+      data->scenery = BuildScenery(data->map);
+      double ms =
+          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+              .count();
+      Log::Info("scenery: " + std::to_string(data->scenery.tiles.size()) + " tiles, " +
+                std::to_string(data->scenery.triangleCount()) + " triangles, " +
+                std::to_string(data->scenery.items.size()) + " items, built in " +
+                std::to_string(static_cast<int>(ms)) + " ms");
     }
   }
   return data.get();
@@ -62,7 +116,62 @@ void AddTrigger(Engine& e, Transform* parent, const Place& p) {
   for (const Place& part : p.parts) AddTrigger(e, parent, part);
 }
 
+void BuildSceneryObjects(Engine& e, Transform* root, const RegionMap& map, const Scenery& s) {
+  static const char* kGroupNames[] = {"Construcoes", "Arvores", "Sinalizacao", "Ferrovias",
+                                      "Luminarias"};
+  GameObject* groups[static_cast<int>(SceneryGroup::kCount)];
+  for (int g = 0; g < static_cast<int>(SceneryGroup::kCount); ++g)
+    groups[g] = e.CreateObject(kGroupNames[g], root);
+  for (const SceneryTile& t : s.tiles) {
+    GameObject* go = e.CreateObject(std::string(kGroupNames[static_cast<int>(t.group)]) + "_" +
+                                        std::to_string(t.column) + "_" + std::to_string(t.row),
+                                    &groups[static_cast<int>(t.group)]->transform());
+    auto* mr = go->AddComponent<MeshRenderer>();
+    mr->mesh = t.mesh;
+    mr->castShadows = t.group == SceneryGroup::Structures || t.group == SceneryGroup::Trees;
+    if (t.group == SceneryGroup::Lamps) {
+      mr->emissive = true;
+      mr->castShadows = false;
+      go->AddComponent<NightLamp>();
+    }
+  }
+  // Static boxes for every solid part of a structure.
+  GameObject* solids = e.CreateObject("Colisores", root);
+  for (const SceneryItem& item : s.items) {
+    if (!item.collides) continue;
+    for (const SceneryBox& b : item.solids) {
+      if (!b.collider) continue;
+      GameObject* go = e.CreateObject(item.kind, &solids->transform());
+      go->transform().localPosition = b.center;
+      go->transform().localRotation = YawRotation(b.yaw);
+      go->AddComponent<BoxCollider>()->size = b.size;
+    }
+  }
+  // The map lights' lamps, named after their place; the street lamps glow with their tiles.
+  for (const SceneryLamp& lamp : s.lamps) {
+    if (lamp.place.empty()) continue;
+    GameObject* go =
+        e.CreateObject("Luz", &groups[static_cast<int>(SceneryGroup::Lamps)]->transform());
+    go->transform().localPosition = lamp.light;
+    auto* light = go->AddComponent<Light>();
+    light->kind = Light::Kind::Point;
+    light->color = {1.0f, 0.92f, 0.75f, 1};
+    light->range = 60;
+    light->intensity = 0;
+    go->AddComponent<NightLamp>();
+  }
+  GameObject* rails = e.CreateObject("Trens", root);
+  for (const SceneryTrain& t : s.trains)
+    for (const Railway& rw : map.railways)
+      if (rw.name == t.railway) PlaceTrain(e, &rails->transform(), rw, t);
+}
+
 }  // namespace
+
+std::shared_ptr<const Mesh> FerryBoatMesh() {
+  static const std::shared_ptr<const Mesh> boat = BuildFerryBoat();
+  return boat;
+}
 
 const std::vector<Point>& TheRoadGraph() {
   static const std::vector<Point> graph =
@@ -81,8 +190,9 @@ GameObject* BuildWorld(Engine& e, const RegionMap& map) {
   Transform* r = &root->transform();
   if (w) {
     Surface(e, r, "Estradas", w->roads, {0.22f, 0.22f, 0.24f, 1}, true)->tag = "Road";
-    Surface(e, r, "Terreno", w->ground, {0.33f, 0.52f, 0.25f, 1}, true);
+    Surface(e, r, "Terreno", w->ground, Color::white(), true);
     Surface(e, r, "Agua", w->water, {0.15f, 0.35f, 0.6f, 0.85f}, false);
+    BuildSceneryObjects(e, r, map, w->scenery);
   }
   GameObject* places = e.CreateObject("Instalacoes", r);
   for (const Place& p : map.places) AddTrigger(e, &places->transform(), p);
