@@ -87,6 +87,9 @@ class Manager_Truck : public Component {
   Btn Anim;
   Obj TelaAnim, TelaAnimBUS;
 
+  // Pixels a stored native screen side must lie within to be believed.
+  static constexpr int kMinNativeSide = 160, kMaxNativeSide = 16384;
+
   // Metres from the cab door within which the driver on foot is offered to get back in.
   static constexpr float kEntrarDistancia = 3.5f;
 

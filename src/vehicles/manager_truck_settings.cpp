@@ -26,6 +26,16 @@ void Tint(const Ref<Button>& b, Color c) {
 void Manager_Truck::InitializeSettings() {
   Store& p = Prefs();
   Resolution now = Graphics().currentResolution();
+  // A stored native size no screen has (a damaged or hand-edited save) would shrink the picture
+  // to a few pixels for good; it is replaced by the screen's own, and the repair logged.
+  auto plausible = [](int v) { return v >= kMinNativeSide && v <= kMaxNativeSide; };
+  if (p.HasKey("ResDefaultX") &&
+      (!plausible(p.GetInt("ResDefaultX", 0)) || !plausible(p.GetInt("ResDefaultY", 0)))) {
+    Log::Warning("stored native resolution " + std::to_string(p.GetInt("ResDefaultX", 0)) + " X " +
+                 std::to_string(p.GetInt("ResDefaultY", 0)) + " is not a screen's; using " +
+                 std::to_string(now.width) + " X " + std::to_string(now.height));
+    p.DeleteKey("ResDefaultX");
+  }
   if (!p.HasKey("ResDefaultX")) {
     p.SetInt("ResDefaultX", now.width);
     p.SetInt("ResDefaultY", now.height);

@@ -36,6 +36,23 @@ TEST_F(Settings, FirstStartLabelsTheResolutionsFromTheNativeSize) {
   EXPECT_EQ(Graphics().currentResolution(), (Resolution{270, 480}));
 }
 
+TEST_F(Settings, ANativeSizeNoScreenHasIsReplacedByTheScreens) {
+  // Damaged saves: a side of zero, of a few pixels, or of more than any screen.
+  const std::pair<int, int> stored[] = {{0, 0}, {3, 2}, {1280, -720}, {1280, 900000}};
+  for (auto [x, y] : stored) {
+    SCOPED_TRACE(std::to_string(x) + " X " + std::to_string(y));
+    SetUp();
+    Prefs().SetInt("ResDefaultX", x);
+    Prefs().SetInt("ResDefaultY", y);
+    Graphics().SetDisplayResolution({1280, 720});
+    Build();
+    EXPECT_EQ(Prefs().GetInt("ResDefaultX"), 1280);
+    EXPECT_EQ(Prefs().GetInt("ResDefaultY"), 720);
+    EXPECT_EQ(Graphics().currentResolution(), (Resolution{853, 480}));
+    EXPECT_TRUE(Logger::Instance().Contains("is not a screen's"));
+  }
+}
+
 TEST_F(Settings, QualityLevelSetsAndStoresItsFinerSettings) {
   Build();
   Press("PauseBTN");

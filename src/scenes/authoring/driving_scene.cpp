@@ -69,8 +69,7 @@ GameObject* Ferry(Engine& e, const RegionMap& map, const char* dock, const char*
     go->transform().localRotation = YawRotation(p->yaw);
   }
   auto* mr = go->AddComponent<MeshRenderer>();
-  mr->mesh = Mesh::Box({14, 1.2f, 40});
-  mr->color = {0.75f, 0.75f, 0.7f, 1};
+  mr->mesh = FerryBoatMesh();  // painted per part: hull, deck, rails, ramps, wheelhouse
   return go;
 }
 
