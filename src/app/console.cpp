@@ -356,6 +356,23 @@ bool Console::Execute(const std::string& raw) {
     if (!need(1)) return Error("usage: screenshot FILE.png");
     if (!shot_) return Error("screenshot needs the window (run without --headless)");
     if (!shot_(w[1])) return Error("could not write " + w[1]);
+  } else if (cmd == "frametime") {
+    // Draws N frames and reports the time the window spent drawing them (not a test result:
+    // the figure depends on the machine).
+    long long n = 0;
+    if (!need(1) || !ParseLong(w[1], n) || n <= 0) return Error("usage: frametime N");
+    if (!draw_ms_ || !frame_) return Error("frametime needs the window (run without --headless)");
+    double sum = 0, worst = 0;
+    for (long long i = 0; i < n; ++i) {
+      frame_();
+      double ms = draw_ms_();
+      sum += ms;
+      worst = std::max(worst, ms);
+    }
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "draw %.2f ms mean, %.2f ms worst over %lld frames",
+                  sum / static_cast<double>(n), worst, n);
+    Print(buf);
   } else if (cmd == "echo") {
     Print(Rest(line, 1));
   } else if (cmd == "enabled") {

@@ -18,6 +18,8 @@ class Console {
   void SetFrameRunner(std::function<void()> runner) { frame_ = std::move(runner); }
   // `screenshot FILE` writes the window's picture; without a window the command is an error.
   void SetScreenshotter(std::function<bool(const std::string&)> shot) { shot_ = std::move(shot); }
+  // `frametime N` reads how long the window took to draw each frame (milliseconds).
+  void SetDrawTimer(std::function<double()> lastDrawMs) { draw_ms_ = std::move(lastDrawMs); }
 
   // Runs commands until the input ends or `quit`. Returns the process exit code: 0, or 1 after
   // an error (the error line is printed and the run stops there).
@@ -36,6 +38,7 @@ class Console {
   std::ostream& out_;
   std::function<void()> frame_;
   std::function<bool(const std::string&)> shot_;
+  std::function<double()> draw_ms_;
   bool failed_ = false;
   bool quit_ = false;
 };

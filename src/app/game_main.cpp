@@ -129,6 +129,7 @@ int RunWindow(const Options& opt) {
       fe.Render(engine);
     });
     console.SetScreenshotter([&](const std::string& path) { return fe.SaveScreenshot(engine, path); });
+    console.SetDrawTimer([&] { return fe.lastDrawMs(); });
     engine.Frames(2);
     std::ifstream file;
     if (opt.script != "-") file.open(opt.script);

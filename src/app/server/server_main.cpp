@@ -10,6 +10,7 @@
 
 #include "app/server/server_args.h"
 #include "platform/engine/engine.h"
+#include "platform/physics/physics_world.h"
 #include "platform/engine/log.h"
 #include "platform/netlayer/network_manager.h"
 #include "scenes/authoring/scenes.h"
@@ -56,6 +57,8 @@ int main(int argc, char** argv) {
   int code = 0;
   {
     Engine engine;
+    // Nothing is drawn here: other players' copies need no wheels on the ground.
+    PhysicsWorld::Of(engine).kinematicWheelRays = false;
     RegisterScenes(engine);
     engine.LoadScene(kOnlineScene);
     engine.Frame(0);

@@ -122,6 +122,10 @@ class GameObject : public Trackable {
   std::string name;
   std::string tag = "Untagged";
   int layer = 0;
+  // Never moved once built (the scenery's walls): physics reads its pose once and then trusts
+  // it, instead of re-reading thousands of unmoving poses every step. Moving it anyway is not
+  // followed by its colliders.
+  bool isStatic = false;
 
   Transform& transform() { return transform_; }
   const Transform& transform() const { return transform_; }

@@ -61,6 +61,7 @@ class Collider : public Component {
   Vec3 syncedPosition_{};
   Quat syncedRotation_{};
   int syncedLayer_ = 0;
+  bool poseSynced_ = false;  // the pose was read at least once (static objects: only once)
 };
 
 class BoxCollider : public Collider {

@@ -79,6 +79,9 @@ PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(engine) {
   world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
                                                      solver_.get(), config_.get());
   world_->setGravity(ToBt(gravity_));
+  // Bounds are refreshed for awake bodies only; whatever code moves is refreshed where it is
+  // moved (SyncPoses). Thousands of sleeping static walls then cost nothing per step.
+  world_->setForceUpdateAllAabbs(false);
   filter_ = std::make_unique<LayerFilter>();
   world_->getPairCache()->setOverlapFilterCallback(filter_.get());
 }
@@ -513,6 +516,8 @@ void PhysicsWorld::SyncPoses() {
       RemoveFromBullet(c->object_.get(), false);
       AddToBullet(c->object_.get(), false);
     }
+    if (c->poseSynced_ && c->gameObject()->isStatic) continue;
+    c->poseSynced_ = true;
     Transform& t = c->transform();
     Vec3 p = t.position();
     Quat q = t.rotation();
@@ -550,6 +555,7 @@ void PhysicsWorld::AfterFixedStep(float dt) {
   Sync();
   for (Rigidbody* b : bodies_) {
     if (!b->added_ || b->wheels_.empty()) continue;
+    if (b->kinematic_ && !kinematicWheelRays) continue;
     for (WheelCollider* w : b->wheels_)
       if (w->isActiveAndEnabled()) w->CastAndSpring(*this, dt);
     if (!b->kinematic_) WheelCollider::SolveTyres(*b, *this, dt);

@@ -64,6 +64,10 @@ class PhysicsWorld : public Subsystem {
   static PhysicsWorld* Find(const Engine& engine);
 
   Engine& engine() const { return engine_; }
+  // Wheels of kinematic bodies (other players' copies, moved by the network) still feel for
+  // the ground, so their drawn wheels sit on it. A process that draws nothing (the dedicated
+  // server) turns this off and saves a ray per wheel per step.
+  bool kinematicWheelRays = true;
   Vec3 gravity() const { return gravity_; }  // m/s²
   void SetGravity(Vec3 g);
 

@@ -93,6 +93,7 @@ const WorldData* World() {
 GameObject* Surface(Engine& e, Transform* parent, const char* name,
                     const std::shared_ptr<const Mesh>& mesh, Color color, bool solid) {
   GameObject* go = e.CreateObject(name, parent);
+  go->isStatic = true;
   auto* mr = go->AddComponent<MeshRenderer>();
   mr->mesh = mesh;
   mr->color = color;
@@ -142,6 +143,7 @@ void BuildSceneryObjects(Engine& e, Transform* root, const RegionMap& map, const
     for (const SceneryBox& b : item.solids) {
       if (!b.collider) continue;
       GameObject* go = e.CreateObject(item.kind, &solids->transform());
+      go->isStatic = true;
       go->transform().localPosition = b.center;
       go->transform().localRotation = YawRotation(b.yaw);
       go->AddComponent<BoxCollider>()->size = b.size;

@@ -170,3 +170,25 @@ TEST_F(PhysicsTest, HingeHoldsABodyAtItsAnchorAndBreaksOnDemand) {
 
 }  // namespace
 }  // namespace estrada
+
+namespace estrada {
+namespace {
+
+TEST_F(PhysicsTest, StaticCollidersAreWhereTheyWereBuiltUnderAMovedParent) {
+  // Built under a parent placed after the collider: the one pose physics reads of a static
+  // object must be the settled one, taken at the first step, not the one at creation.
+  GameObject* root = engine.CreateObject("Mundo");
+  GameObject* wall = engine.CreateObject("Parede", &root->transform());
+  wall->isStatic = true;
+  wall->transform().localPosition = {0, 1, 0};
+  wall->AddComponent<BoxCollider>()->size = {2, 2, 2};
+  root->transform().localPosition = {50, 0, 0};
+  engine.Frames(2);
+  RaycastHit hit;
+  ASSERT_TRUE(world().Raycast({50, 10, 0}, {0, -1, 0}, &hit, 20));
+  EXPECT_NEAR(hit.point.y, 2, 1e-3f);
+  EXPECT_FALSE(world().Raycast({0, 10, 0}, {0, -1, 0}, &hit, 20));
+}
+
+}  // namespace
+}  // namespace estrada
