@@ -14,14 +14,6 @@ Vec3 RightOf(Vec3 d) {
   return {flat.z, 0.0f, -flat.x};
 }
 
-std::vector<Vec3> Densify(const std::vector<Vec3>& pts, float step) {
-  std::vector<Vec3> out{pts.front()};
-  for (size_t i = 1; i < pts.size(); ++i) {
-    int n = std::max(1, static_cast<int>(std::ceil(Distance(pts[i - 1], pts[i]) / step)));
-    for (int k = 1; k <= n; ++k) out.push_back(Lerp(pts[i - 1], pts[i], float(k) / n));
-  }
-  return out;
-}
 
 }  // namespace
 
@@ -150,6 +142,17 @@ RegionMesh BuildRegionMesh(const RegionMap& map) {
   out.water = BuildWater(map);
   for (const Mesh* m : {&out.roads, &out.ground, &out.water})
     for (Vec3 p : m->positions) out.bounds.Add(p);
+  return out;
+}
+
+std::vector<Vec3> Densify(const std::vector<Vec3>& pts, float step) {
+  if (pts.empty()) return {};
+  std::vector<Vec3> out{pts.front()};
+  for (size_t i = 1; i < pts.size(); ++i) {
+    int n = std::max(1, static_cast<int>(std::ceil(Distance(pts[i - 1], pts[i]) / step)));
+    for (int k = 1; k <= n; ++k)
+      out.push_back(Lerp(pts[i - 1], pts[i], static_cast<float>(k) / static_cast<float>(n)));
+  }
   return out;
 }
 

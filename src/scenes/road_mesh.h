@@ -14,6 +14,10 @@ namespace estrada {
 // Adds `other`'s triangles to `into` (positions, and normals and uvs where both have them).
 void Append(Mesh& into, const Mesh& other);
 
+// The polyline with points added so that no segment is longer than `step` metres (the ends and
+// every original point kept). Empty in, empty out.
+std::vector<Vec3> Densify(const std::vector<Vec3>& points, float step);
+
 struct Bounds {
   Vec3 min{INFINITY, INFINITY, INFINITY};
   Vec3 max{-INFINITY, -INFINITY, -INFINITY};

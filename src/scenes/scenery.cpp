@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "platform/world/mesh_builder.h"
+#include "scenes/road_mesh.h"
 
 namespace estrada {
 
@@ -69,14 +70,6 @@ class Rng {
   std::mt19937 g_;
 };
 
-std::vector<Vec3> Densify(const std::vector<Vec3>& pts, float step) {
-  std::vector<Vec3> out{pts.front()};
-  for (size_t i = 1; i < pts.size(); ++i) {
-    int n = std::max(1, static_cast<int>(std::ceil(Distance(pts[i - 1], pts[i]) / step)));
-    for (int k = 1; k <= n; ++k) out.push_back(Lerp(pts[i - 1], pts[i], float(k) / n));
-  }
-  return out;
-}
 
 // ---------------------------------------------------------------------------------------------
 // Free space: what scenery must keep off. Roads and railways are corridors, trigger volumes and
