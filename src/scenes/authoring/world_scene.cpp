@@ -8,7 +8,9 @@
 #include "platform/engine/log.h"
 #include "platform/physics/collider.h"
 #include "platform/world/mesh_renderer.h"
+#include "platform/world/rail_runner.h"
 #include "platform/world/sky.h"
+#include "road/destruir_trem.h"
 #include "scenes/authoring/vehicle_templates.h"
 #include "scenes/road_mesh.h"
 #include "scenes/scenery.h"
@@ -45,21 +47,29 @@ class NightLamp : public Component {
 
 // The train of a railway, standing at the start of its line with its cars along the rails,
 // the locomotive ahead facing down the line.
+// A railway's train: the controller named after the railway's train field shows the train
+// ("Trem") for its run and takes it away after; the train's cars run along the rails.
 void PlaceTrain(Engine& e, Transform* parent, const Railway& rail, const SceneryTrain& t) {
-  GameObject* train = e.CreateObject(t.name, parent);
-  float s = 5.0f;
-  for (size_t i = 0; i < t.cars.size(); ++i) s += t.carLength[i] + t.gap;
-  s -= t.carLength.front() / 2 + t.gap;
+  GameObject* controller = e.CreateObject(t.name, parent);
+  DestruirTrem* run = nullptr;
+  if (t.name == "DestruirTremBalsa") run = controller->AddComponent<DestruirTremBalsa>();
+  if (t.name == "DestruirTremPorto") run = controller->AddComponent<DestruirTremPorto>();
+  if (!run) Log::Warning("railway " + rail.name + ": no train controller named " + t.name);
+  GameObject* train = e.CreateObject("Trem", &controller->transform());
+  if (run) run->Trem = train;
+  auto* runner = train->AddComponent<RailRunner>();
+  runner->line = rail.points;
+  runner->heightOverLine = 0.43f;  // rail tops over the line's points
+  // The last car starts 5 m into the line; each car's offset is from the front's centre.
+  float behind = 0;
   for (size_t i = 0; i < t.cars.size(); ++i) {
-    PolylinePoint p = PointAlong(rail.points, s);
+    if (i > 0) behind += (t.carLength[i - 1] + t.carLength[i]) / 2 + t.gap;
+    runner->carOffsets.push_back(behind);
     GameObject* car = e.CreateObject(i == 0 ? "Locomotiva" : "Vagao", &train->transform());
-    // Rail tops stand 0.43 m over the line's points.
-    car->transform().localPosition = p.position + Vec3{0, 0.43f, 0};
-    car->transform().localRotation = YawRotation(p.yaw);
     auto* mr = car->AddComponent<MeshRenderer>();
     mr->mesh = t.cars[i];
-    if (i + 1 < t.cars.size()) s -= (t.carLength[i] + t.carLength[i + 1]) / 2 + t.gap;
   }
+  runner->front = 5.0f + behind + (t.carLength.empty() ? 0 : t.carLength.back() / 2);
 }
 
 const WorldData* World() {
