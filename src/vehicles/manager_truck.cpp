@@ -190,6 +190,12 @@ void Manager_Truck::BindHud() {
 void Manager_Truck::Update() {
   Show(RetrovisoresHUD, mirrorEnabled && truckManagerCode);
   if (!truckManagerCode) return;
+  // H sounds the horn while held, whether or not the lower row with its button is shown.
+  if (AudioSource* horn = truckManagerCode->Buzina.get()) {
+    const Input& in = gameObject()->engine().input();
+    if (in.GetKey("h") && !horn->isPlaying()) horn->Play();
+    if (in.GetKeyUp("h") && horn->isPlaying()) horn->Stop();
+  }
   // On foot, the way back in is offered beside the cab door, where the driver got out.
   if (Entrar && Personagem && truckManagerCode->EntrarSair) {
     bool near = Personagem->activeInHierarchy() &&

@@ -345,9 +345,10 @@ class Manager_Truck : public Component {
 
   // Mirror renders asked for since the scene started.
   long long mirrorRenders() const { return mirror_renders_; }
+  // The controller of the vehicle driven now, or null.
+  VehicleController* Veiculo() const;
 
  private:
-  VehicleController* Veiculo() const;
   // The registry whose kind flags count: its `Controlador`, or itself when that is unset.
   Truck_Manager* Tipo() const;
   bool IsBus() const;

@@ -88,6 +88,20 @@ void Truck_Manager::Update() {
     if (LuzRe && reverse != reverseLit_) LuzRe->intensity = reverse ? 1.0f : 0.0f;
     brakeLit_ = brake;
     reverseLit_ = reverse;
+    // The driver's lamps: headlights as switched, indicators blinking, and their ticking.
+    bool head = Veiculo->headlightsOn;
+    if (head != headLit_) {
+      for (Light* l : {Farol.get(), Farol2.get()})
+        if (l) l->intensity = head ? 1.0f : 0.0f;
+      headLit_ = head;
+    }
+    bool left = Veiculo->IndicatorLit(true), right = Veiculo->IndicatorLit(false);
+    if (SetaEsquerda && left != leftLit_) SetaEsquerda->intensity = left ? 1.0f : 0.0f;
+    if (SetaDireita && right != rightLit_) SetaDireita->intensity = right ? 1.0f : 0.0f;
+    leftLit_ = left;
+    rightLit_ = right;
+    bool ticking = Veiculo->indicator() != Indicator::Off;
+    if (Setas && ticking != Setas->isPlaying()) ticking ? Setas->Play() : Setas->Stop();
   }
   if (InteriorAgua && Veiculo) {
     float v = Veiculo->speed();

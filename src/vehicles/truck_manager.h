@@ -155,6 +155,7 @@ class Truck_Manager : public Component {
  private:
   Sequence AtualizaPosCamera();
   bool brakeLit_ = false, reverseLit_ = false;
+  bool headLit_ = false, leftLit_ = false, rightLit_ = false;
 };
 
 }  // namespace estrada

@@ -196,3 +196,41 @@ TEST(TrailerTest, AShownTrailerFollowsTheTractorOnItsHitch) {
 
 }  // namespace
 }  // namespace estrada
+
+namespace estrada {
+namespace {
+
+TEST_F(TruckManagerTest, TheDriversLampsFollowTheSwitchesAndTheIndicatorsBlinkAndTick) {
+  Truck_Manager* t = Spawn(0);
+  VehicleController* v = t->Veiculo.get();
+  v->ToggleHeadlights();
+  engine.Frame();
+  EXPECT_EQ(t->Farol->intensity, 1.0f);
+  EXPECT_EQ(t->Farol2->intensity, 1.0f);
+
+  v->ToggleIndicator(Indicator::Left);
+  int lit = 0, changes = 0;
+  bool was = false;
+  for (int i = 0; i < 96; ++i) {  // 1.6 s: two blinks
+    engine.Frame();
+    bool on = t->SetaEsquerda->intensity > 0.5f;
+    lit += on;
+    changes += on != was;
+    was = on;
+    EXPECT_EQ(t->SetaDireita->intensity, 0.0f);
+    EXPECT_TRUE(t->Setas->isPlaying());
+  }
+  EXPECT_NEAR(lit, 48, 2);  // lit half the time
+  EXPECT_GE(changes, 3);    // on, off, on, off
+  v->ToggleIndicator(Indicator::Left);
+  engine.Frame();
+  EXPECT_EQ(t->SetaEsquerda->intensity, 0.0f);
+  EXPECT_FALSE(t->Setas->isPlaying());
+
+  v->ToggleHeadlights();
+  engine.Frame();
+  EXPECT_EQ(t->Farol->intensity, 0.0f);
+}
+
+}  // namespace
+}  // namespace estrada

@@ -6,12 +6,19 @@
 
 namespace estrada {
 
+namespace {
+
+// The vehicle's heading on the ground.
+Vec3 Flat(const VehicleController* v) {
+  Vec3 f = v->transform().forward();
+  f.y = 0;
+  return f.sqrMagnitude() > 1e-6f ? f.normalized() : Vec3{0, 0, 1};
+}
+
+}  // namespace
+
 Vec3 ChaseCamera::Desired(const VehicleController& v) const {
-  const Transform& t = v.transform();
-  Vec3 back = t.forward();
-  back.y = 0;
-  back = back.sqrMagnitude() > 1e-6f ? back.normalized() : Vec3{0, 0, 1};
-  return t.position() - back * v.camera.distance + Vec3{0, v.camera.height, 0};
+  return v.transform().position() - Flat(&v) * v.camera.distance + Vec3{0, v.camera.height, 0};
 }
 
 void ChaseCamera::Snap() {
@@ -20,10 +27,37 @@ void ChaseCamera::Snap() {
   placed_ = true;
 }
 
+void ChaseCamera::NextView() {
+  switch (view) {
+    case View::Chase: view = View::Cab; break;
+    case View::Cab: view = View::Top; break;
+    case View::Top:
+      view = target && target->camera.wheelCamera ? View::Wheel : View::Chase;
+      break;
+    case View::Wheel: view = View::Chase; break;
+  }
+  placed_ = false;  // cut to the new place rather than glide there
+}
+
+void ChaseCamera::Update() {
+  if (gameObject()->engine().input().GetKeyDown("v")) NextView();
+}
+
 void ChaseCamera::LateUpdate() {
   VehicleController* v = target.get();
   if (!v) return;
+  if (view == View::Cab || view == View::Wheel) {
+    // Fixed to the vehicle: its own eye point, looking the way it faces.
+    const Transform& t = v->transform();
+    transform().SetPosition(t.TransformPoint(view == View::Cab ? v->camera.cabEye
+                                                               : v->camera.wheelEye));
+    transform().SetRotation(t.rotation());
+    placed_ = false;
+    if (auto* cam = GetComponent<Camera>()) cam->fieldOfView = v->camera.maximumFOV;
+    return;
+  }
   Vec3 want = Desired(*v);
+  if (view == View::Top) want = v->transform().position() + Vec3{0, 30, 0} - Flat(v) * 12;
   float dt = gameObject()->engine().time().deltaTime;
   // A jump of more than 50 m is a teleport: follow it at once rather than fly across the map.
   if (!placed_ || smoothing <= 0 || Distance(want, transform().position()) > 50) {

@@ -15,6 +15,10 @@ void KeyboardDriver::Update() {
   bool hand = in.GetKey("space");
   bool driving = up || down || left || right || hand;
   if (in.GetKeyDown("k")) v->KillOrStartEngine();
+  if (in.GetKeyDown("l")) v->ToggleHeadlights();
+  if (in.GetKeyDown("z")) v->ToggleIndicator(Indicator::Left);
+  if (in.GetKeyDown("c")) v->ToggleIndicator(Indicator::Right);
+  if (in.GetKeyDown("x")) v->ToggleIndicator(Indicator::Hazard);
   bool tilted = v->tiltInput != 0;
   if (!driving && !wasDriving_ && !tilted) return;
   wasDriving_ = driving;

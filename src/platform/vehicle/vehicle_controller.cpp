@@ -179,7 +179,19 @@ void VehicleController::FixedUpdate() {
   brakeLights_ = brake > 0.05f;
 }
 
+void VehicleController::ToggleIndicator(Indicator which) {
+  indicator_ = indicator_ == which ? Indicator::Off : which;
+  indicatorClock_ = 0;
+}
+
+bool VehicleController::IndicatorLit(bool left) const {
+  bool on = indicator_ == Indicator::Hazard ||
+            indicator_ == (left ? Indicator::Left : Indicator::Right);
+  return on && std::fmod(indicatorClock_, kIndicatorPeriod) < kIndicatorPeriod / 2;
+}
+
 void VehicleController::Update() {
+  if (indicator_ != Indicator::Off) indicatorClock_ += gameObject()->engine().time().deltaTime;
   for (auto& w : wheels) {
     if (!w.collider || !w.visual) continue;
     Vec3 p;

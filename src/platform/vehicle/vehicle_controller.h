@@ -32,7 +32,12 @@ struct ChaseCameraSettings {
   float minimumFOV = 55;     // degrees at standstill
   float maximumFOV = 70;     // degrees at high speed
   bool wheelCamera = false;  // the buses' low camera by the front wheel is offered
+  Vec3 cabEye{-0.6f, 2.4f, 2.5f};     // the driver's eyes, vehicle space, metres
+  Vec3 wheelEye{1.6f, 0.7f, 3.0f};    // the low camera by the front wheel, vehicle space
 };
+
+// The indicators' switch: one side, both (hazard) or none.
+enum class Indicator { Off, Left, Right, Hazard };
 
 struct VehicleWheel {
   Ref<WheelCollider> collider;
@@ -88,6 +93,16 @@ class VehicleController : public Component {
   bool brakeLightsOn() const { return brakeLights_; }
   bool reverseLightsOn() const { return direction_ < 0; }
 
+  // --- lamps the driver switches ---
+  bool headlightsOn = false;
+  void ToggleHeadlights() { headlightsOn = !headlightsOn; }
+  Indicator indicator() const { return indicator_; }
+  // The stalk: a side (or the hazard) on, or off again when it is pressed a second time.
+  void ToggleIndicator(Indicator which);
+  // Whether a side's lamp is lit now: indicators blink at kIndicatorPeriod, lit first.
+  bool IndicatorLit(bool left) const;
+  static constexpr float kIndicatorPeriod = 0.8f;  // seconds per on-off cycle
+
   void KillOrStartEngine();
   void KillEngine();
   void StartEngine();  // refused with an empty tank
@@ -109,6 +124,8 @@ class VehicleController : public Component {
   float shiftTimer_ = 0;
   bool engineRunning_ = true;
   bool brakeLights_ = false;
+  Indicator indicator_ = Indicator::Off;
+  float indicatorClock_ = 0;  // seconds since the indicator was switched on
 };
 
 }  // namespace estrada

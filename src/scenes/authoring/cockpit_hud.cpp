@@ -7,6 +7,7 @@
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/ui/builder.h"
+#include "platform/vehicle/chase_camera.h"
 #include "platform/world/audio_source.h"
 #include "platform/world/mesh_renderer.h"
 #include "platform/world/sky.h"
@@ -313,6 +314,23 @@ Manager_Truck* BuildCockpitHud(Engine& e, Transform* canvas) {
     if (n == "BotaoSetaDireita") m->BotaoSetaDireita = b->gameObject();
   }
   m->BotaoBuzina->AddComponent<Horn>();
+  // The lamp switches and the view button act on the vehicle being driven now.
+  Ref<Manager_Truck> cockpit = m;
+  auto onVehicle = [cockpit](GameObject* button, void (*act)(VehicleController&)) {
+    button->GetComponent<Button>()->onClick.AddListener([cockpit, act] {
+      if (VehicleController* v = cockpit ? cockpit->Veiculo() : nullptr) act(*v);
+    });
+  };
+  onVehicle(m->BotaoFarol.get(), [](VehicleController& v) { v.ToggleHeadlights(); });
+  onVehicle(m->BotaoSetaEsquerda.get(),
+            [](VehicleController& v) { v.ToggleIndicator(Indicator::Left); });
+  onVehicle(m->BotaoSetaDireita.get(),
+            [](VehicleController& v) { v.ToggleIndicator(Indicator::Right); });
+  onVehicle(m->BotaoPiscaAlerta.get(),
+            [](VehicleController& v) { v.ToggleIndicator(Indicator::Hazard); });
+  m->BotaoCamera->GetComponent<Button>()->onClick.AddListener([&e] {
+    if (auto* chase = e.FindObjectOfType<ChaseCamera>()) chase->NextView();
+  });
 
   // Minimap, chat.
   // The frame of the minimap; the vehicle's MinimapCam draws the map into the clear middle.

@@ -463,6 +463,12 @@ GameObject* BuildCatalogueVehicle(Engine& e, int number) {
   // Driver and cab.
   tm->Person = BuildDriverFigure(e, c, true);
   tm->Person->transform().localPosition = seat;
+  if (VehicleController* vc = tm->Veiculo.get()) {
+    // The cab view from the seated driver's eyes (his hips are 0.95 m over his origin, his
+    // eyes 0.75 m over them); the low view beside the front wheel, looking ahead.
+    vc->camera.cabEye = lay.cabOrigin + seat + Vec3{0, 1.7f, 0.15f};
+    vc->camera.wheelEye = {w / 2 + 0.35f, 0.8f, pt.wheels.front().position.z + 0.9f};
+  }
   tm->EntrarSair = &Empty(e, r, "EntrarSair", {-w / 2 - 1, 0, cabZ})->transform();
   tm->TriggerEntrar = Empty(e, r, "TriggerEntrar", {-w / 2 - 1, 1, cabZ}, false);
   {

@@ -52,3 +52,26 @@ TEST_F(KeyboardDriverTest, InTiltModeTheSteeringKeysLeanAndReleaseRightsIt) {
 
 }  // namespace
 }  // namespace estrada
+
+namespace estrada {
+namespace {
+
+TEST_F(KeyboardDriverTest, LampKeysSwitchTheHeadlightsAndTheIndicators) {
+  struct Press {
+    const char* key;
+    bool headlights;
+    Indicator indicator;
+  } presses[] = {{"l", true, Indicator::Off},    {"z", true, Indicator::Left},
+                 {"c", true, Indicator::Right},  {"c", true, Indicator::Off},
+                 {"x", true, Indicator::Hazard}, {"x", true, Indicator::Off},
+                 {"l", false, Indicator::Off}};
+  for (const Press& p : presses) {
+    engine.input().QueueKeyTap(p.key);
+    engine.Frames(2);
+    EXPECT_EQ(v->headlightsOn, p.headlights) << p.key;
+    EXPECT_EQ(v->indicator(), p.indicator) << p.key;
+  }
+}
+
+}  // namespace
+}  // namespace estrada

@@ -7,6 +7,7 @@
 #include "platform/engine/log.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_world.h"
+#include "platform/vehicle/chase_camera.h"
 #include "platform/vehicle/vehicle_builder.h"
 
 namespace estrada {
@@ -250,6 +251,49 @@ TEST(VehicleDeterminism, TwoRunsGiveIdenticalPositions) {
   ASSERT_EQ(a.size(), b.size());
   EXPECT_EQ(std::memcmp(a.data(), b.data(), a.size() * sizeof(Vec3)), 0);
   EXPECT_GT(Distance(a.front(), a.back()), 50);
+}
+
+}  // namespace
+}  // namespace estrada
+
+namespace estrada {
+namespace {
+
+TEST(ChaseCameraViews, CycleThroughTheCabAndTopAndTheWheelOnlyWhereOffered) {
+  Engine engine;
+  engine.SetFixedFrameTime(1.0 / 60);
+  GameObject* car = engine.CreateObject("Carro");
+  car->transform().localPosition = {10, 0, 20};
+  car->transform().localRotation = Quat::Euler(0, 90, 0);  // facing +x
+  auto* v = car->AddComponent<VehicleController>();
+  GameObject* camObj = engine.CreateObject("RCCCamera");
+  camObj->AddComponent<Camera>();
+  auto* chase = camObj->AddComponent<ChaseCamera>();
+  chase->target = v;
+  engine.Frame();
+  using View = ChaseCamera::View;
+  EXPECT_EQ(chase->view, View::Chase);
+  EXPECT_LT(camObj->transform().position().x, 10);  // behind a car that faces +x
+
+  chase->NextView();
+  engine.Frame();
+  EXPECT_EQ(chase->view, View::Cab);
+  Vec3 eye = car->transform().TransformPoint(v->camera.cabEye);
+  EXPECT_NEAR(Distance(camObj->transform().position(), eye), 0, 1e-3f);
+  EXPECT_NEAR(Dot(camObj->transform().forward(), {1, 0, 0}), 1, 1e-3f);
+
+  engine.input().QueueKeyTap("v");  // the key does the same as the button
+  engine.Frames(2);
+  EXPECT_EQ(chase->view, View::Top);
+  EXPECT_GT(camObj->transform().position().y, 20);
+  chase->NextView();
+  EXPECT_EQ(chase->view, View::Chase);  // no wheel camera offered
+
+  v->camera.wheelCamera = true;
+  for (int i = 0; i < 3; ++i) chase->NextView();
+  EXPECT_EQ(chase->view, View::Wheel);
+  chase->NextView();
+  EXPECT_EQ(chase->view, View::Chase);
 }
 
 }  // namespace
