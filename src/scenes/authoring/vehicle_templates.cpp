@@ -286,6 +286,25 @@ GameObject* BuildCatalogueVehicle(Engine& e, int number) {
   pair("Cortinas1", "CortinasAbertas1", tm->Cortinas1, tm->CortinasAbertas1);
   pair("JanelasAbertas", "Janelas", tm->JanelasAbertas, tm->Janelas);
   pair("PortaAberta", "PortaFechada", tm->PortaAberta, tm->PortaFechada);
+  if (tm->Onibus || tm->MicroOnibus) {
+    // The passenger door on the right, ahead of the front wheels: a glazed plug door, flush
+    // with the side when shut, pushed out and slid back along the side when open.
+    float gap = lay.cabFront - lay.frontAxleZ;
+    float leaf = std::clamp(gap - 1.2f, 0.7f, 1.2f);
+    float bottom = 0.35f, top = lay.roof - 0.35f;
+    Vec3 hinge{lay.width / 2 + 0.03f, 0, lay.cabFront - 0.25f};
+    MeshBuilder door;
+    door.Box({0, (bottom + top) / 2, -leaf / 2}, {0.05f, top - bottom, leaf}, {0.12f, 0.12f, 0.13f, 1})
+        .Box({0.03f, (bottom + top) / 2 + 0.15f, -leaf / 2}, {0.02f, top - bottom - 0.6f, leaf - 0.16f},
+             {0.32f, 0.42f, 0.5f, 1});
+    std::shared_ptr<const Mesh> doorMesh = door.Build();
+    for (auto [obj, slide] : {std::pair{&tm->PortaFechada, Vec3{}},
+                              {&tm->PortaAberta, Vec3{0.12f, 0, -0.95f * leaf}}}) {
+      (*obj)->transform().localPosition = hinge + slide - lay.cabOrigin;
+      auto* mr = (*obj)->AddComponent<MeshRenderer>();
+      mr->mesh = doorMesh;
+    }
+  }
   // Each door's object sits on its hinge (the front edge), so the open rotation swings it
   // outward; its side window, closed and wound down, rides in it.
   auto* paintFollower = root->AddComponent<PaintFollower>();
