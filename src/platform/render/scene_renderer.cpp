@@ -507,7 +507,20 @@ void SceneRenderer::GatherLights(const Engine& engine) {
   }
 }
 
-void SceneRenderer::DrawShadowMap(const Engine& engine, const Camera* main) {
+void SceneRenderer::GatherDrawables(const Engine& engine) {
+  drawables_.clear();
+  for (const MeshRenderer* r : engine.FindObjectsOfType<MeshRenderer>()) {
+    if (!r->enabled() || !r->mesh || r->mesh->indices.empty()) continue;
+    const Transform& t = r->gameObject()->transform();
+    Vec3 pos = t.position(), scale = t.lossyScale();
+    Quat rot = t.rotation();
+    Drawable d{r, Upload(r->mesh), Mat4::TRS(pos, rot, scale), {}, pos};
+    NormalMatrix(rot, scale, d.normal);
+    drawables_.push_back(d);
+  }
+}
+
+void SceneRenderer::DrawShadowMap(const Camera* main) {
   shadow_on_ = false;
   if (shadows == ShadowQuality::Disable || !sun_.up || (main && main->orthographic)) return;
   int size = std::clamp(shadowMapSize, 256, 4096);
@@ -571,15 +584,13 @@ void SceneRenderer::DrawShadowMap(const Engine& engine, const Camera* main) {
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(1.5f, 2.0f);
   uint32_t mask = main ? main->cullingMask : 0xffffffffu;
-  for (const MeshRenderer* r : engine.FindObjectsOfType<MeshRenderer>()) {
-    if (!r->enabled() || !r->castShadows || r->emissive || r->color.a < 0.5f || !r->mesh ||
-        r->mesh->indices.empty())
-      continue;
+  for (const Drawable& d : drawables_) {
+    const MeshRenderer* r = d.renderer;
+    if (!r->castShadows || r->emissive || r->color.a < 0.5f) continue;
     int layer = r->gameObject()->layer;
     if (layer < 0 || layer > 31 || !((mask >> layer) & 1u)) continue;
-    const Transform& t = r->gameObject()->transform();
-    Mat4 mvp = light_vp_ * Mat4::TRS(t.position(), t.rotation(), t.lossyScale());
-    GpuMesh* g = Upload(r->mesh);
+    Mat4 mvp = light_vp_ * d.model;
+    const GpuMesh* g = d.gpu;
     if (OutsideFrustum(mvp, g->boundsMin, g->boundsMax)) continue;
     glUniformMatrix4fv(u_depth_mvp_, 1, GL_FALSE, mvp.m);
     glBindVertexArray(g->vao);
@@ -605,8 +616,9 @@ void SceneRenderer::Draw(const Engine& engine, int width, int height) {
     return;
   }
   const Camera* main = ActiveCamera(engine);
+  GatherDrawables(engine);
   GatherLights(engine);
-  DrawShadowMap(engine, main);
+  DrawShadowMap(main);
 
   // The cameras asked for, each into its own texture; a camera asked twice draws once.
   std::vector<const Camera*> done;
@@ -622,7 +634,7 @@ void SceneRenderer::Draw(const Engine& engine, int width, int height) {
     glViewport(0, 0, t.width, t.height);
     glClearColor(sky.r, sky.g, sky.b, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    DrawViewport(engine, c, 0, 0, t.width, t.height, true);
+    DrawViewport(c, 0, 0, t.width, t.height, true);
     ++stats_.targets;
   }
   requested.clear();
@@ -650,7 +662,7 @@ void SceneRenderer::Draw(const Engine& engine, int width, int height) {
   glViewport(0, 0, fw, fh);
   glClearColor(sky.r, sky.g, sky.b, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  DrawView(engine, main, fw, fh);
+  DrawView(main, fw, fh);
   stats_.localLights = std::min(static_cast<int>(lamps_.size()), kMaxLocalLights);
   // Cameras with a viewport smaller than the screen (the minimap) draw over the main view, in
   // depth order, each on a cleared patch of its own.
@@ -670,7 +682,7 @@ void SceneRenderer::Draw(const Engine& engine, int width, int height) {
     glScissor(vx, vy, vw, vh);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glDisable(GL_SCISSOR_TEST);
-    DrawView(engine, c, fw, fh);
+    DrawView(c, fw, fh);
   }
 
   if (direct) {
@@ -691,7 +703,7 @@ void SceneRenderer::Draw(const Engine& engine, int width, int height) {
   glViewport(0, 0, width, height);
 }
 
-void SceneRenderer::DrawView(const Engine& engine, const Camera* cam, int width, int height) {
+void SceneRenderer::DrawView(const Camera* cam, int width, int height) {
   int vx = 0, vy = 0, vw = width, vh = height;
   if (cam) {
     vx = static_cast<int>(cam->viewX * static_cast<float>(width));
@@ -699,11 +711,10 @@ void SceneRenderer::DrawView(const Engine& engine, const Camera* cam, int width,
     vw = std::max(1, static_cast<int>(cam->viewW * static_cast<float>(width)));
     vh = std::max(1, static_cast<int>(cam->viewH * static_cast<float>(height)));
   }
-  DrawViewport(engine, cam, vx, vy, vw, vh, false);
+  DrawViewport(cam, vx, vy, vw, vh, false);
 }
 
-void SceneRenderer::DrawViewport(const Engine& engine, const Camera* cam, int vx, int vy, int vw,
-                                 int vh, bool flipY) {
+void SceneRenderer::DrawViewport(const Camera* cam, int vx, int vy, int vw, int vh, bool flipY) {
   glViewport(vx, vy, vw, vh);
   Mat4 vp = ViewProjection(cam, static_cast<float>(vw) / static_cast<float>(vh));
   bool mirrored = cam && cam->mirrorImage;
@@ -718,25 +729,22 @@ void SceneRenderer::DrawViewport(const Engine& engine, const Camera* cam, int vx
   uint32_t mask = cam ? cam->cullingMask : 0xffffffffu;
 
   std::vector<Item> opaque, transparent;
-  for (const MeshRenderer* r : engine.FindObjectsOfType<MeshRenderer>()) {
-    if (!r->enabled() || !r->mesh || r->mesh->indices.empty()) continue;
+  for (const Drawable& d : drawables_) {
+    const MeshRenderer* r = d.renderer;
     int layer = r->gameObject()->layer;
     if (layer < 0 || layer > 31 || !((mask >> layer) & 1u)) {
       ++stats_.culled;
       continue;
     }
-    const Transform& t = r->gameObject()->transform();
-    Vec3 pos = t.position(), scale = t.lossyScale();
-    Quat rot = t.rotation();
-    Mat4 model = Mat4::TRS(pos, rot, scale);
-    Mat4 mvp = vp * model;
-    GpuMesh* g = Upload(r->mesh);
+    Mat4 mvp = vp * d.model;
+    const GpuMesh* g = d.gpu;
     if (OutsideFrustum(mvp, g->boundsMin, g->boundsMax)) {
       ++stats_.culled;
       continue;
     }
-    Item it{r, mvp, model, {}, (vp * Vec4{pos.x, pos.y, pos.z, 1}).w, g->vao, g->count};
-    NormalMatrix(rot, scale, it.normal);
+    Vec3 pos = d.position;
+    Item it{r, mvp, d.model, {}, (vp * Vec4{pos.x, pos.y, pos.z, 1}).w, g->vao, g->count};
+    std::copy(std::begin(d.normal), std::end(d.normal), it.normal);
     (r->color.a < 0.999f ? transparent : opaque).push_back(it);
   }
   std::sort(transparent.begin(), transparent.end(),

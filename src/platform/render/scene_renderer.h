@@ -69,9 +69,6 @@ class SceneRenderer {
 
   // The whole 3D frame into the framebuffer bound now, whose size is given in pixels.
   void Draw(const Engine& engine, int width, int height);
-  // One camera's view into its viewport of the framebuffer bound now, lit by the scene's lights
-  // and the last shadow map (the stats add up over the views of a frame).
-  void DrawView(const Engine& engine, const Camera* camera, int width, int height);
 
   const RenderStats& stats() const { return stats_; }
   size_t cachedMeshes() const { return meshes_.size(); }
@@ -109,10 +106,22 @@ class SceneRenderer {
   void PurgeExpired();
   void EnsureFrame(int width, int height, int samples);
   void ReleaseFrame();
+  // What this frame draws, gathered once and shared by the shadow pass and every view: each
+  // enabled renderer with its GPU mesh and its world matrices.
+  struct Drawable {
+    const MeshRenderer* renderer;
+    GpuMesh* gpu;
+    Mat4 model;
+    float normal[9];
+    Vec3 position;
+  };
+  void GatherDrawables(const Engine& engine);
   void GatherLights(const Engine& engine);
-  void DrawShadowMap(const Engine& engine, const Camera* main);
-  void DrawViewport(const Engine& engine, const Camera* camera, int x, int y, int w, int h,
-                    bool flipY);
+  void DrawShadowMap(const Camera* main);
+  // One camera's view into its viewport of the framebuffer bound now, lit by the scene's lights
+  // and the last shadow map (the stats add up over the views of a frame).
+  void DrawView(const Camera* camera, int width, int height);
+  void DrawViewport(const Camera* camera, int x, int y, int w, int h, bool flipY);
   void DrawRain(const Mat4& viewProjection, Vec3 eye);
 
   TextureCache& textures_;
@@ -147,6 +156,7 @@ class SceneRenderer {
   float shadow_depth_ = 1;  // metres from the near to the far side of the shadow box
   Sun sun_;
   std::vector<const Light*> lamps_;  // enabled, lit point and spot lights of this frame
+  std::vector<Drawable> drawables_;
   GLuint rain_vao_ = 0, rain_vbo_ = 0;
   double start_seconds_ = 0;
 };
