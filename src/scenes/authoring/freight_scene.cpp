@@ -14,6 +14,7 @@
 #include "platform/physics/collider.h"
 #include "platform/ui/builder.h"
 #include "platform/world/mesh_renderer.h"
+#include "scenes/authoring/gps_scene.h"
 #include "scenes/authoring/world_scene.h"
 #include "vehicles/manager_truck.h"
 
@@ -21,15 +22,13 @@ namespace estrada {
 
 namespace {
 
-constexpr int kMapLayer = 17;            // drawn by the map camera only
 constexpr Vec3 kTrigger{8, 4, 14};       // metres, a place without its own size
 constexpr float kTrailerLength = 13.5f;  // metres
 constexpr Vec3 kPickUp{7, 4, 9};         // metres: in front of the trailer's nose
 
 MeshRenderer* Marker(Engine& e, Transform* parent, const std::string& name, Vec3 size, Vec3 at,
-                     Color color, int layer = 0) {
+                     Color color) {
   GameObject* go = e.CreateObject(name, parent);
-  go->layer = layer;
   go->transform().localPosition = at;
   auto* mr = go->AddComponent<MeshRenderer>();
   mr->mesh = Mesh::Box(size);
@@ -106,10 +105,6 @@ void FitPrompt(GameObject* prompt, Button* ver) {
   ver->gameObject()->SetActive(true);
 }
 
-// Map pins are round images: drawn in the blended pass (alpha just under 1) so their corners
-// stay clear over the map.
-constexpr Color kPinoMapa{1, 1, 1, 0.99f};
-
 }  // namespace
 
 EntregasFretes* BuildFreightSystem(Engine& e, Transform* group, const RegionMap& map,
@@ -140,9 +135,7 @@ EntregasFretes* BuildFreightSystem(Engine& e, Transform* group, const RegionMap&
     Color azul{0.1f, 0.5f, 0.95f, 1};
     enter->Icone = Marker(e, t, "Marcador", {kTrigger.x, 0.05f, kTrigger.z}, {0, 0.05f, 0},
                           {azul.r, azul.g, azul.b, 0.5f});
-    enter->Icone2 = Marker(e, t, "IconeMapa", {30, 0.1f, 30}, {0, 40, 0}, kPinoMapa, kMapLayer);
-    enter->Icone2->texture = "ui/mapa_deposito";
-    enter->Icone2->mesh = Mesh::Quad(30, 30);  // facing up, the picture's top to the north
+    enter->Icone2 = MapPin(e, t, "IconeMapa", {0, 40, 0}, 30, "ui/mapa_deposito");
     enter->IconeDeposito =
         Marker(e, t, "Icone" + nome, {1.2f, 1.2f, 1.2f}, {0, 6, 0}, azul)->gameObject();
     const Place* p = map.FindPlace("Inicio" + nome);
@@ -188,9 +181,7 @@ EntregasFretes* BuildFreightSystem(Engine& e, Transform* group, const RegionMap&
     Color verde{0.15f, 0.85f, 0.3f, 1};
     end->Icone = Marker(e, t, "Marcador", {kTrigger.x, 0.05f, kTrigger.z}, {0, 0.05f, 0},
                         {verde.r, verde.g, verde.b, 0.5f});
-    end->Icone2 = Marker(e, t, "IconeMapa", {30, 0.1f, 30}, {0, 40, 0}, kPinoMapa, kMapLayer);
-    end->Icone2->texture = "ui/mapa_entrega";
-    end->Icone2->mesh = Mesh::Quad(30, 30);  // facing up, the picture's top to the north
+    end->Icone2 = MapPin(e, t, "IconeMapa", {0, 40, 0}, 30, "ui/mapa_entrega");
     end->IconePonto = go;
     end->ValorFrete = FormatarValor(info.pagamento);
     end->ValorDobrado = FormatarValor(2 * info.pagamento);

@@ -83,4 +83,17 @@ Transform* AddMapIcon(GPS* gps, const std::string& name, Vec3 position) {
   return &icone->transform();
 }
 
+MeshRenderer* MapPin(Engine& e, Transform* parent, const std::string& name, Vec3 at, float side,
+                     const std::string& texture) {
+  GameObject* go = e.CreateObject(name, parent);
+  go->layer = RouteDrawer::kCamadaMapa;
+  go->transform().localPosition = at;
+  auto* mr = go->AddComponent<MeshRenderer>();
+  mr->mesh = Mesh::Quad(side, side);
+  mr->texture = texture;
+  mr->color = {1, 1, 1, 0.99f};
+  mr->castShadows = false;
+  return mr;
+}
+
 }  // namespace estrada

@@ -7,6 +7,7 @@
 
 #include "navigation/gps.h"
 #include "platform/engine/engine.h"
+#include "platform/world/mesh_renderer.h"
 
 namespace estrada {
 
@@ -23,5 +24,11 @@ GPS* BuildGpsSystem(Engine& e, Transform* parent, const std::vector<Point>& grap
 
 // A map icon at `position` (metres, world) on the map layer, kept facing the map camera.
 Transform* AddMapIcon(GPS* gps, const std::string& name, Vec3 position);
+
+// A round pin seen by the map cameras: a `side` metres square picture (`texture`, top towards
+// its parent's +z) lying face up at `at` under `parent`, on the map layer. Drawn in the blended
+// pass (alpha just under 1) so the picture's round edge stays clear.
+MeshRenderer* MapPin(Engine& e, Transform* parent, const std::string& name, Vec3 at, float side,
+                     const std::string& texture);
 
 }  // namespace estrada

@@ -15,6 +15,7 @@
 #include "platform/world/audio_source.h"
 #include "platform/world/mesh_builder.h"
 #include "platform/world/mesh_renderer.h"
+#include "scenes/authoring/gps_scene.h"
 #include "scenes/authoring/vehicle_models.h"
 #include "vehicles/truck_manager.h"
 
@@ -30,18 +31,6 @@ std::vector<VehicleModel>& Catalogue() {
 Color ReadColor(const nlohmann::json& j) {
   if (!j.is_array() || j.size() != 4) throw std::runtime_error("colour is not four numbers");
   return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j[3].get<float>()};
-}
-
-// A visible part: a box mesh on a child object.
-GameObject* Part(Engine& e, Transform* parent, const std::string& name, Vec3 size, Vec3 at,
-                 Color color, bool active = true) {
-  GameObject* go = e.CreateObject(name, parent);
-  go->transform().localPosition = at;
-  auto* mr = go->AddComponent<MeshRenderer>();
-  mr->mesh = Mesh::Box(size);
-  mr->color = color;
-  go->SetActive(active);
-  return go;
 }
 
 GameObject* Empty(Engine& e, Transform* parent, const std::string& name, Vec3 at = {},
@@ -619,18 +608,11 @@ GameObject* BuildCatalogueVehicle(Engine& e, int number) {
   tm->CamLivre = tm->ObjCamLivre;
 
   // The player's pin on the map, its arrow along the vehicle's heading. The route service puts
-  // the marker where the vehicle is, so the pin itself floats 40 m above it, over the roofs;
-  // drawn in the blended pass (alpha just under 1) so its round edge stays clear.
+  // the marker where the vehicle is, so the pin itself floats 40 m above it, over the roofs.
   tm->PlayerIcone = Empty(e, r, "PlayerIcone", {0, 40, 0});
   tm->PlayerIcone->layer = 17;
-  GameObject* pin = Part(e, &tm->PlayerIcone->transform(), "PlayerIconeFace", {24, 0.1f, 24},
-                         {0, 40, 0}, {1, 1, 1, 0.99f});
-  pin->layer = 17;
-  auto* pinRenderer = pin->GetComponent<MeshRenderer>();
-  pinRenderer->mesh = Mesh::Quad(24, 24);  // facing up, the picture's top towards the heading
-  pinRenderer->texture = "ui/mapa_jogador";
-  pinRenderer->castShadows = false;
-  pinRenderer->emissive = true;
+  MapPin(e, &tm->PlayerIcone->transform(), "PlayerIconeFace", {0, 40, 0}, 24, "ui/mapa_jogador")
+      ->emissive = true;
   tm->PlayerIconeGPS = Empty(e, r, "PlayerIconeGPS", {0, 45, 0});
   {
     // The minimap: straight down over the vehicle, heading up, drawn into the HUD's minimap
