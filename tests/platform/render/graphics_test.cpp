@@ -78,22 +78,10 @@ class GraphicsTest : public ::testing::Test {
   }
   MeshRenderer* AddMesh(const char* name, std::shared_ptr<const Mesh> mesh, Vec3 at, Color c,
                         Quat rot = Quat::identity()) {
-    GameObject* go = e.CreateObject(name);
-    go->transform().localPosition = at;
-    go->transform().localRotation = rot;
-    auto* m = go->AddComponent<MeshRenderer>();
-    m->mesh = std::move(mesh);
-    m->color = c;
-    return m;
+    return AddMeshObject(e, name, std::move(mesh), at, c, rot);
   }
 
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) {
-      ASSERT_TRUE(fe.PumpEvents(e));
-      e.Frame();
-      fe.Render(e);
-    }
-  }
+  void Frames(int n) { ShowFrames(e, fe, n); }
   void Grab() {
     int w = 0, h = 0;
     ASSERT_TRUE(fe.ReadFrame(e, pixels, w, h));

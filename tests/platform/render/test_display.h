@@ -5,6 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
+
+#include "platform/engine/engine.h"
+#include "platform/render/front_end.h"
+#include "platform/world/mesh_renderer.h"
 
 namespace estrada {
 
@@ -54,5 +59,28 @@ class KeepDisplayOpen : public ::testing::Environment {
 };
 inline ::testing::Environment* const kDisplay =
     ::testing::AddGlobalTestEnvironment(new KeepDisplayOpen);
+
+// A drawn object of the test scene.
+inline MeshRenderer* AddMeshObject(Engine& e, const char* name, std::shared_ptr<const Mesh> mesh,
+                                   Vec3 at, Color color, Quat rotation = Quat::identity(),
+                                   int layer = 0) {
+  GameObject* go = e.CreateObject(name);
+  go->layer = layer;
+  go->transform().localPosition = at;
+  go->transform().localRotation = rotation;
+  auto* r = go->AddComponent<MeshRenderer>();
+  r->mesh = std::move(mesh);
+  r->color = color;
+  return r;
+}
+
+// n frames of the engine, each shown in the window.
+inline void ShowFrames(Engine& e, FrontEnd& fe, int n) {
+  for (int i = 0; i < n; ++i) {
+    ASSERT_TRUE(fe.PumpEvents(e));
+    e.Frame();
+    fe.Render(e);
+  }
+}
 
 }  // namespace estrada

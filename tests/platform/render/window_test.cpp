@@ -109,22 +109,10 @@ class WindowTest : public ::testing::Test {
 
   MeshRenderer* AddMesh(const char* name, std::shared_ptr<const Mesh> mesh, Vec3 at, Color c,
                         int layer) {
-    GameObject* go = e.CreateObject(name);
-    go->layer = layer;
-    go->transform().localPosition = at;
-    auto* r = go->AddComponent<MeshRenderer>();
-    r->mesh = std::move(mesh);
-    r->color = c;
-    return r;
+    return AddMeshObject(e, name, std::move(mesh), at, c, Quat::identity(), layer);
   }
 
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) {
-      ASSERT_TRUE(fe.PumpEvents(e));
-      e.Frame();
-      fe.Render(e);
-    }
-  }
+  void Frames(int n) { ShowFrames(e, fe, n); }
 
   void Grab() {
     ASSERT_TRUE(fe.ReadFrame(e, pixels, w, h));
