@@ -103,17 +103,15 @@ Transform* CorpoDoVeiculo(Truck_Manager& tm) {
 void TrocarChassi(Truck_Manager& tm, bool curto) {
   Mostra(tm.ChassisReduzido, curto);
   Mostra(tm.ChassisNormal, !curto);
-  auto roda = [](const Ref<WheelCollider>& w, Vec3 at) {
-    if (w) w->transform().localPosition = at;
+  // Wheels and parts alike: put where the chassis length wants them.
+  auto move = [](const auto& part, Vec3 at) {
+    if (part) part->transform().localPosition = at;
   };
-  roda(tm.WheelRL, curto ? tm.PosRL : tm.PosOriginalRL);
-  roda(tm.WheelRL2, curto ? tm.PosRL2 : tm.PosOriginalRL2);
-  roda(tm.WheelRR, curto ? tm.PosRR : tm.PosOriginalRR);
-  roda(tm.WheelRR2, curto ? tm.PosRR2 : tm.PosOriginalRR2);
+  move(tm.WheelRL, curto ? tm.PosRL : tm.PosOriginalRL);
+  move(tm.WheelRL2, curto ? tm.PosRL2 : tm.PosOriginalRL2);
+  move(tm.WheelRR, curto ? tm.PosRR : tm.PosOriginalRR);
+  move(tm.WheelRR2, curto ? tm.PosRR2 : tm.PosOriginalRR2);
   if (tm.MeshLameiro) tm.MeshLameiro->SetEnabled(!curto);
-  auto move = [](const Ref<GameObject>& go, Vec3 at) {
-    if (go) go->transform().localPosition = at;
-  };
   move(tm.Foguinho, curto ? tm.PosFoguinho : tm.PosOriginalFoguinho);
   move(tm.Agua1, curto ? tm.PosAgua1 : tm.PosOriginalAgua1);
   move(tm.Agua2, curto ? tm.PosAgua2 : tm.PosOriginalAgua2);
