@@ -514,7 +514,8 @@ void SceneRenderer::GatherDrawables(const Engine& engine) {
     const Transform& t = r->gameObject()->transform();
     Vec3 pos = t.position(), scale = t.lossyScale();
     Quat rot = t.rotation();
-    Drawable d{r, Upload(r->mesh), Mat4::TRS(pos, rot, scale), {}, pos};
+    bool blended = r->color.a < 0.999f || textures_.SeeThrough(r->texture);
+    Drawable d{r, Upload(r->mesh), Mat4::TRS(pos, rot, scale), {}, pos, blended};
     NormalMatrix(rot, scale, d.normal);
     drawables_.push_back(d);
   }
@@ -745,7 +746,7 @@ void SceneRenderer::DrawViewport(const Camera* cam, int vx, int vy, int vw, int 
     Vec3 pos = d.position;
     Item it{r, mvp, d.model, {}, (vp * Vec4{pos.x, pos.y, pos.z, 1}).w, g->vao, g->count};
     std::copy(std::begin(d.normal), std::end(d.normal), it.normal);
-    (r->color.a < 0.999f ? transparent : opaque).push_back(it);
+    (d.blended ? transparent : opaque).push_back(it);
   }
   std::sort(transparent.begin(), transparent.end(),
             [](const Item& a, const Item& b) { return a.depth > b.depth; });

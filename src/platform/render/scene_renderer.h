@@ -114,6 +114,7 @@ class SceneRenderer {
     Mat4 model;
     float normal[9];
     Vec3 position;
+    bool blended;  // see-through: its colour's alpha or its picture's
   };
   void GatherDrawables(const Engine& engine);
   void GatherLights(const Engine& engine);

@@ -109,7 +109,14 @@ std::filesystem::path TextureCache::Resolve(const std::filesystem::path& assetDi
   return {};
 }
 
-GLuint TextureCache::Upload(const unsigned char* rgba, int w, int h, GLuint tex) {
+GLuint TextureCache::Upload(const unsigned char* rgba, int w, int h, GLuint tex,
+                            bool& seeThrough) {
+  seeThrough = false;
+  for (size_t i = 3, n = static_cast<size_t>(w) * static_cast<size_t>(h) * 4; i < n; i += 4)
+    if (rgba[i] < 250) {
+      seeThrough = true;
+      break;
+    }
   if (!tex) glGenTextures(1, &tex);
   glBindTexture(GL_TEXTURE_2D, tex);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -124,7 +131,8 @@ GLuint TextureCache::Upload(const unsigned char* rgba, int w, int h, GLuint tex)
   return tex;
 }
 
-GLuint TextureCache::LoadFile(const std::string& name) {
+GLuint TextureCache::LoadFile(const std::string& name, bool& seeThrough) {
+  seeThrough = false;
   std::filesystem::path file = Resolve(asset_dir_, name);
   if (file.empty()) {
     Log::Warning("texture '" + name + "' not found under " + asset_dir_.string());
@@ -140,7 +148,7 @@ GLuint TextureCache::LoadFile(const std::string& name) {
     Log::Warning("texture '" + file.string() + "' could not be decoded");
     return 0;
   }
-  GLuint tex = Upload(px, w, h, 0);
+  GLuint tex = Upload(px, w, h, 0, seeThrough);
   stbi_image_free(px);
   return tex;
 }
@@ -154,12 +162,18 @@ GLuint TextureCache::Get(const std::string& name) {
     return it->second.texture;
   Entry& e = entries_[name];
   if (img) {
-    e.texture = Upload(img->rgba.data(), img->width, img->height, e.texture);
+    e.texture = Upload(img->rgba.data(), img->width, img->height, e.texture, e.seeThrough);
     e.version = img->version;
   } else {
-    e.texture = LoadFile(name);
+    e.texture = LoadFile(name, e.seeThrough);
   }
   return e.texture;
+}
+
+bool TextureCache::SeeThrough(const std::string& name) {
+  if (!Get(name)) return false;
+  auto it = entries_.find(name);
+  return it != entries_.end() && it->second.seeThrough;
 }
 
 }  // namespace estrada

@@ -22,6 +22,9 @@ class TextureCache {
   TextureCache& operator=(const TextureCache&) = delete;
 
   GLuint Get(const std::string& name);
+  // Whether the named picture has see-through pixels (a round pin's corners), so whatever
+  // shows it must be drawn blended. Loads it like Get; render targets are opaque.
+  bool SeeThrough(const std::string& name);
   size_t size() const { return entries_.size(); }
 
   // A colour texture with a depth buffer to draw into, made (or resized) on first use and kept
@@ -48,9 +51,11 @@ class TextureCache {
   struct Entry {
     GLuint texture = 0;
     unsigned version = 0;  // the ImageLibrary version uploaded; 0 for files
+    bool seeThrough = false;
   };
-  GLuint Upload(const unsigned char* rgba, int w, int h, GLuint reuse);
-  GLuint LoadFile(const std::string& name);
+  // Uploads the pixels and tells whether any of them is see-through.
+  GLuint Upload(const unsigned char* rgba, int w, int h, GLuint reuse, bool& seeThrough);
+  GLuint LoadFile(const std::string& name, bool& seeThrough);
   void ApplyAnisotropy(GLuint texture) const;
 
   std::filesystem::path asset_dir_;

@@ -91,7 +91,6 @@ MeshRenderer* MapPin(Engine& e, Transform* parent, const std::string& name, Vec3
   auto* mr = go->AddComponent<MeshRenderer>();
   mr->mesh = Mesh::Quad(side, side);
   mr->texture = texture;
-  mr->color = {1, 1, 1, 0.99f};
   mr->castShadows = false;
   return mr;
 }

@@ -26,8 +26,7 @@ GPS* BuildGpsSystem(Engine& e, Transform* parent, const std::vector<Point>& grap
 Transform* AddMapIcon(GPS* gps, const std::string& name, Vec3 position);
 
 // A round pin seen by the map cameras: a `side` metres square picture (`texture`, top towards
-// its parent's +z) lying face up at `at` under `parent`, on the map layer. Drawn in the blended
-// pass (alpha just under 1) so the picture's round edge stays clear.
+// its parent's +z) lying face up at `at` under `parent`, on the map layer.
 MeshRenderer* MapPin(Engine& e, Transform* parent, const std::string& name, Vec3 at, float side,
                      const std::string& texture);
 

@@ -373,6 +373,26 @@ TEST_F(GraphicsTest, AMirrorShowsTheSceneReversedLeftToRight) {
     EXPECT_TRUE(Near(c, Of(kGreen), 10) || Near(c, Of(kYellow), 10)) << c;
 }
 
+TEST_F(GraphicsTest, APictureWithSeeThroughPixelsIsBlendedOverWhatLiesBehind) {
+  // A sign whose picture is clear on its left half and yellow on its right, before a green wall:
+  // through the clear half the wall shows, whatever order the two are drawn in.
+  Camera* cam = AddCamera("Camera", {0, 0, -10}, {0, 0, 0});
+  std::vector<uint8_t> rgba;
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 8; ++x) rgba.insert(rgba.end(), {255, 220, 0, uint8_t(x >= 4 ? 255 : 0)});
+  ASSERT_TRUE(ImageLibrary::Register("MeiaPlaca", 8, 2, rgba));
+  MeshRenderer* sign =
+      AddMesh("Placa", Mesh::Quad(4, 4), {0, 0, 0}, Color::white(), Quat::Euler(-90, 0, 0));
+  sign->texture = "MeiaPlaca";
+  sign->emissive = true;
+  AddMesh("Parede", Mesh::Box({40, 20, 1}), {0, 0, 10}, kGreen)->emissive = true;
+  Frames(1);
+  Grab();
+  EXPECT_TRUE(Near(AtWorld(cam, {-1.5f, 0, 0}), Of(kGreen), 12)) << AtWorld(cam, {-1.5f, 0, 0});
+  EXPECT_FALSE(Near(AtWorld(cam, {1.5f, 0, 0}), Of(kGreen), 40)) << AtWorld(cam, {1.5f, 0, 0});
+  ImageLibrary::Remove("MeiaPlaca");
+}
+
 TEST_F(GraphicsTest, AnisotropicFilteringFollowsTheSettingOnCachedTextures) {
   if (fe.textures()->maxAnisotropy() <= 1) GTEST_SKIP() << "no anisotropic filtering on this GPU";
   ASSERT_TRUE(ImageLibrary::Register("Xadrez", 2, 2, std::vector<uint8_t>(16, 200)));
