@@ -1,13 +1,9 @@
-#include <httplib.h>
-
-#include <atomic>
-#include <thread>
-
 #include "ads/ads_manager.h"
 #include "core/chama_cena.h"
 #include "core/control_menu.h"
 #include "core/game_config.h"
 #include "fixture.h"
+#include "net/presence_spy.h"
 #include "platform/web/web.h"
 #include "platform/world/audio_source.h"
 
@@ -169,30 +165,6 @@ TEST_F(DriveStartTest, NoInterstitialIsShownBeforeOneHasLoaded) {
   EXPECT_TRUE(Logger::Instance().Contains("Mostrou INTERSTITICIAL"));
 }
 
-// A presence database on loopback that records what it is sent.
-struct PresenceServer {
-  httplib::Server server;
-  std::thread thread;
-  int port = 0;
-  std::mutex mutex;
-  std::vector<std::pair<std::string, std::string>> puts;  // path?query, body
-  PresenceServer() {
-    server.Put(R"(/(\d+)\.json)", [this](const httplib::Request& req, httplib::Response& res) {
-      std::lock_guard lock(mutex);
-      puts.push_back({req.path + "?auth=" + req.get_param_value("auth"), req.body});
-      res.set_content(req.body, "application/json");
-    });
-    server.set_keep_alive_max_count(1);  // no idle connection to wait out on stop
-    port = server.bind_to_any_port("127.0.0.1");
-    thread = std::thread([this] { server.listen_after_bind(); });
-    while (!server.is_running()) std::this_thread::yield();
-  }
-  ~PresenceServer() {
-    server.stop();
-    thread.join();
-  }
-};
-
 class ReturnTest : public DriveStartTest {
  protected:
   void DriveOffline() {
@@ -218,10 +190,10 @@ TEST_F(ReturnTest, LeavingSendsThePresenceRecordThenLoadsTheMenu) {
   Press("SairParaMenu");
   for (int i = 0; i < 10 && engine.activeScene() != kMenuScene; ++i) engine.Frame();
   EXPECT_EQ(engine.activeScene(), kMenuScene);
-  std::lock_guard lock(db.mutex);
-  ASSERT_EQ(db.puts.size(), 1u);
-  EXPECT_EQ(db.puts[0].first, "/7003.json?auth=" + std::string(40, 'a'));
-  EXPECT_EQ(db.puts[0].second, "{\"Players\":0}");
+  auto puts = db.PutsWithQuery();
+  ASSERT_EQ(puts.size(), 1u);
+  EXPECT_EQ(puts[0].first, "/7003.json?auth=" + std::string(40, 'a'));
+  EXPECT_EQ(puts[0].second, "{\"Players\":0}");
 }
 
 TEST_F(ReturnTest, UnreachableDatabaseStillReturnsToTheMenuAfterTheRequestFails) {

@@ -2,12 +2,9 @@
 // Driving-scene peers for the session-object tests: each peer is its own engine with the
 // scene's network session (stand-in vehicles), its system directory, a route requester and the
 // GPS, run frame by frame in turn as separate processes would run.
-#include <httplib.h>
 
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -19,6 +16,7 @@
 #include "net/connect_and_play.h"
 #include "net/systems_manager.h"
 #include "net/veiculo_escolhido.h"
+#include "net/presence_spy.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/netlayer/network_manager.h"
@@ -93,33 +91,7 @@ inline bool Logged(const std::string& fragment) {
   return Logger::Instance().Contains(fragment);
 }
 
-// A presence database on loopback that records the records it is sent.
-struct PresenceServer {
-  httplib::Server server;
-  std::thread thread;
-  int port = 0;
-  std::mutex mutex;
-  std::vector<std::pair<std::string, std::string>> puts;  // path, body
-  PresenceServer() {
-    server.Put(R"(/(\d+)\.json)", [this](const httplib::Request& req, httplib::Response& res) {
-      std::lock_guard lock(mutex);
-      puts.push_back({req.path, req.body});
-      res.set_content(req.body, "application/json");
-    });
-    server.set_keep_alive_max_count(1);
-    port = server.bind_to_any_port("127.0.0.1");
-    thread = std::thread([this] { server.listen_after_bind(); });
-    while (!server.is_running()) std::this_thread::yield();
-  }
-  ~PresenceServer() {
-    server.stop();
-    thread.join();
-  }
-  std::vector<std::pair<std::string, std::string>> Puts() {
-    std::lock_guard lock(mutex);
-    return puts;
-  }
-};
+using estrada::PresenceServer;
 
 inline void UseDatabase(const std::string& url) {
   BuildSettings s;
