@@ -24,6 +24,12 @@ class RailRunner : public Component {
 
   void Start() override { Place(); }
   void Update() override;
+
+ private:
+  // Metres along the line to each of its points, measured once (again when points are added or
+  // removed; the line is not meant to change while the train runs).
+  const std::vector<float>& Along() const;
+  mutable std::vector<float> along_;
 };
 
 }  // namespace estrada
