@@ -50,7 +50,7 @@ GameObject* Engine::CreateObject(std::string name, Transform* parent) {
 }
 
 void Engine::OnAttached(Component* c) {
-  components_.push_back(c);
+  c->order_ = next_order_++;
   if (batch_depth_ > 0) {
     batch_.push_back(c);
     return;
@@ -123,6 +123,7 @@ void Engine::Deactivate(Component* c) {
 }
 
 void Engine::OnEnabledChanged(Component* c) {
+  RefreshHooks(c);
   if (!c->awoken_ || c->destroying_ || !c->owner_->activeInHierarchy()) return;
   if (c->enabled_ && !c->enable_called_) {
     c->enable_called_ = true;
@@ -133,8 +134,115 @@ void Engine::OnEnabledChanged(Component* c) {
   }
 }
 
-bool Engine::ShouldRun(const Component* c) const {
-  return c && c->started_ && c->enabled_ && !c->destroying_ && c->owner_->activeInHierarchy();
+// ---------- per-frame hooks ----------
+
+void Engine::RefreshHooks(Component* c) {
+  const bool runnable =
+      c->started_ && c->enabled_ && !c->destroying_ && c->owner_->activeInHierarchy();
+  for (int h = 0; h < kHookCount; ++h) {
+    const unsigned char bit = static_cast<unsigned char>(1u << h);
+    const bool want = runnable && !(c->hooks_unused_ & bit);
+    if (!want) {
+      if (c->hooks_wanted_ & bit) hooks_[h].dirty = true;  // a lapsed entry to sweep
+      c->hooks_wanted_ &= static_cast<unsigned char>(~bit);
+      continue;
+    }
+    c->hooks_wanted_ |= bit;
+    if (c->hooks_listed_ & bit) continue;  // its entry is still there
+    c->hooks_listed_ |= bit;
+    HookList& list = hooks_[h];
+    if (running_hook_ != h) {
+      list.added.push_back(c);
+      list.dirty = true;
+      continue;
+    }
+    // Switched on during this hook's own pass: it runs in this pass if its place is still
+    // ahead, as it would in a pass over every component.
+    auto at = std::lower_bound(
+        list.run.begin(), list.run.end(), c->order_,
+        [](const HookEntry& e, unsigned long long order) { return e.order < order; });
+    size_t pos = static_cast<size_t>(at - list.run.begin());
+    list.run.insert(at, HookEntry{c->order_, c});
+    if (pos <= hook_cursor_) ++hook_cursor_;
+  }
+}
+
+void Engine::DropHook(Component* c, Hook hook) {
+  const unsigned char bit = static_cast<unsigned char>(1u << hook);
+  c->hooks_unused_ |= bit;
+  if (c->hooks_wanted_ & bit) hooks_[hook].dirty = true;
+  c->hooks_wanted_ &= static_cast<unsigned char>(~bit);
+}
+
+size_t Engine::HookCount(Hook hook) const {
+  const unsigned char bit = static_cast<unsigned char>(1u << hook);
+  size_t n = 0;
+  for (const HookEntry& e : hooks_[hook].run)
+    if (e.c && (e.c->hooks_wanted_ & bit)) ++n;
+  for (const Component* c : hooks_[hook].added)
+    if (c->hooks_wanted_ & bit) ++n;
+  return n;
+}
+
+void Engine::PrepareHook(Hook hook) {
+  HookList& list = hooks_[hook];
+  if (!list.dirty) return;
+  list.dirty = false;
+  const unsigned char bit = static_cast<unsigned char>(1u << hook);
+  auto lapse = [bit](Component* c) {
+    if (!c) return true;
+    if (c->hooks_wanted_ & bit) return false;
+    c->hooks_listed_ &= static_cast<unsigned char>(~bit);
+    return true;
+  };
+  std::erase_if(list.run, [&](const HookEntry& e) { return lapse(e.c); });
+  std::erase_if(list.added, lapse);
+  if (list.added.empty()) return;
+  std::sort(list.added.begin(), list.added.end(),
+            [](const Component* a, const Component* b) { return a->order_ < b->order_; });
+  size_t mid = list.run.size();
+  for (Component* c : list.added) list.run.push_back(HookEntry{c->order_, c});
+  list.added.clear();
+  std::inplace_merge(list.run.begin(), list.run.begin() + static_cast<std::ptrdiff_t>(mid),
+                     list.run.end(),
+                     [](const HookEntry& a, const HookEntry& b) { return a.order < b.order; });
+}
+
+template <class F>
+void Engine::RunHook(Hook hook, F&& call) {
+  PrepareHook(hook);
+  HookList& list = hooks_[hook];
+  const unsigned char bit = static_cast<unsigned char>(1u << hook);
+  const int outer = running_hook_;
+  const size_t outerCursor = hook_cursor_;
+  running_hook_ = hook;
+  // The list may grow under the cursor (see RefreshHooks); entries are never removed mid-pass.
+  for (hook_cursor_ = 0; hook_cursor_ < list.run.size(); ++hook_cursor_) {
+    Component* c = list.run[hook_cursor_].c;
+    if (c && (c->hooks_wanted_ & bit)) call(c);
+  }
+  running_hook_ = outer;
+  hook_cursor_ = outerCursor;
+}
+
+void Engine::PurgeDead() {
+  for (HookList& list : hooks_) {
+    for (HookEntry& e : list.run) {
+      if (e.c && e.c->purged_) {
+        e.c = nullptr;
+        list.dirty = true;
+      }
+    }
+    std::erase_if(list.added, [](const Component* c) { return c->purged_; });
+  }
+  auto purged = [](const Component* c) { return c->purged_; };
+  std::erase_if(pending_start_, purged);
+  std::erase_if(batch_, purged);
+  std::erase_if(destroy_components_, purged);
+  for (auto& s : sequences_)
+    if (!s->stopped && s->owner->purged_) s->stopped = true;
+  for (auto& inv : invokes_)
+    if (!inv->cancelled && inv->owner->purged_) inv->cancelled = true;
 }
 
 void Engine::Destroy(GameObject* go) {
@@ -146,6 +254,7 @@ void Engine::Destroy(GameObject* go) {
 void Engine::Destroy(Component* c) {
   if (!c || c->destroying_) return;
   c->destroying_ = true;
+  RefreshHooks(c);
   destroy_components_.push_back(c);
 }
 
@@ -170,6 +279,7 @@ void Engine::DestroyNow(GameObject* go) {
   for (GameObject* g : subtree) {
     for (auto& c : g->components_) {
       c->destroying_ = true;
+      RefreshHooks(c.get());
       if (c->awoken_) {
         c->awoken_ = false;
         c->OnDestroy();
@@ -178,17 +288,14 @@ void Engine::DestroyNow(GameObject* go) {
   }
   // A callback above may have queued more of the subtree; it is going anyway.
   for (GameObject* g : subtree) std::erase(destroy_queue_, g);
-  std::vector<Component*> dead;
+  // One sweep of each list for the whole subtree, not one per component (a scene unload
+  // frees tens of thousands).
   for (GameObject* g : subtree)
-    for (auto& c : g->components_) dead.push_back(c.get());
-  for (Component* c : dead) {
-    StopSequences(c, {}, true);
-    CancelInvokes(c, {}, true);
-    std::replace(components_.begin(), components_.end(), c, static_cast<Component*>(nullptr));
-    std::erase(pending_start_, c);
-    std::erase(batch_, c);
-    std::erase(destroy_components_, c);
-  }
+    for (auto& c : g->components_) {
+      c->destroying_ = true;  // added by a callback above
+      c->purged_ = true;
+    }
+  PurgeDead();
   go->transform().SetParent(nullptr, false);
   // Children first, so that no transform is freed while a child still points at it.
   for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
@@ -219,11 +326,8 @@ void Engine::FlushDestroys() {
         c->awoken_ = false;
         c->OnDestroy();
       }
-      StopSequences(c, {}, true);
-      CancelInvokes(c, {}, true);
-      std::replace(components_.begin(), components_.end(), c, static_cast<Component*>(nullptr));
-      std::erase(pending_start_, c);
-      std::erase(batch_, c);
+      c->purged_ = true;
+      PurgeDead();
       auto& list = c->owner_->components_;
       std::erase_if(list, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
       continue;
@@ -231,7 +335,6 @@ void Engine::FlushDestroys() {
     GameObject* go = destroy_queue_.front();
     DestroyNow(go);
   }
-  std::erase(components_, static_cast<Component*>(nullptr));
   CollectSequenceGarbage();
 }
 
@@ -328,7 +431,6 @@ void Engine::DoLoadScene(const std::string& name) {
     WalkDepthFirst(root, [](GameObject* g) { g->destroy_pending_ = true; });
     DestroyNow(root);
   }
-  std::erase(components_, static_cast<Component*>(nullptr));
   CollectSequenceGarbage();
   active_scene_id_ = ++next_scene_id_;
   active_scene_ = name;
@@ -363,19 +465,16 @@ void Engine::Frame(double realDelta) {
     accumulator_ -= step;
     time_.inFixedStep = true;
     for (Subsystem* s : subsystems_) s->FixedStep(static_cast<float>(step));
-    for (size_t i = 0, n = components_.size(); i < n; ++i)
-      if (ShouldRun(components_[i])) components_[i]->FixedUpdate();
+    RunHook(kHookFixedUpdate, [](Component* c) { c->FixedUpdate(); });
     for (Subsystem* s : subsystems_) s->AfterFixedStep(static_cast<float>(step));
     time_.inFixedStep = false;
   }
   if (accumulator_ < 0) accumulator_ = 0;
 
-  for (size_t i = 0, n = components_.size(); i < n; ++i)
-    if (ShouldRun(components_[i])) components_[i]->Update();
+  RunHook(kHookUpdate, [](Component* c) { c->Update(); });
   RunSequences();
   RunInvokes();
-  for (size_t i = 0, n = components_.size(); i < n; ++i)
-    if (ShouldRun(components_[i])) components_[i]->LateUpdate();
+  RunHook(kHookLateUpdate, [](Component* c) { c->LateUpdate(); });
   for (Subsystem* s : subsystems_) s->LateFrame();
 
   FlushDestroys();
@@ -415,6 +514,7 @@ void Engine::RunPendingStarts() {
         continue;
       }
       c->started_ = true;
+      RefreshHooks(c);
       c->Start();
     }
     bool anyReady = std::any_of(pending_start_.begin(), pending_start_.end(), [](Component* c) {

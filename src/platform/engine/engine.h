@@ -152,6 +152,16 @@ class Engine {
   void PropagateActive(GameObject* go, bool nowActive);
   void OnEnabledChanged(Component* c);
 
+  // The per-frame hooks. Each keeps the list of the components that have it and are started,
+  // enabled and active, in attach order, so a frame costs what runs rather than what exists.
+  enum Hook { kHookFixedUpdate, kHookUpdate, kHookLateUpdate, kHookCount };
+  // Puts the component on or off each hook's list after a change of its state.
+  void RefreshHooks(Component* c);
+  // The component's class keeps the empty default of this hook: it never runs it again.
+  void DropHook(Component* c, Hook hook);
+  // How many components a hook would visit this frame (benchmarks and tests).
+  size_t HookCount(Hook hook) const;
+
  private:
   void RunPendingStarts();
   void RunSequences();
@@ -160,8 +170,26 @@ class Engine {
   void DoLoadScene(const std::string& name);
   void DestroyNow(GameObject* go);
   void Deactivate(Component* c);
-  bool ShouldRun(const Component* c) const;
   void CollectSequenceGarbage();
+  template <class F>
+  void RunHook(Hook hook, F&& call);
+  void PrepareHook(Hook hook);
+  // Lets go of every component flagged purged_ (they are freed right after).
+  void PurgeDead();
+
+  struct HookEntry {
+    unsigned long long order;
+    Component* c;  // null once freed; the order keeps the list sorted for inserts
+  };
+  struct HookList {
+    std::vector<HookEntry> run;     // attach order
+    std::vector<Component*> added;  // since the last pass, merged in before the next
+    bool dirty = false;             // lapsed entries or additions to fold in
+  };
+  HookList hooks_[kHookCount];
+  int running_hook_ = -1;  // the hook whose pass is under way
+  size_t hook_cursor_ = 0;  // its place in that pass
+  unsigned long long next_order_ = 0;
 
   Time time_;
   Input input_;
@@ -169,7 +197,6 @@ class Engine {
   double accumulator_ = 0;
 
   std::vector<std::unique_ptr<GameObject>> objects_;
-  std::vector<Component*> components_;  // creation order; nulls compacted after destroys
   std::vector<Component*> pending_start_;
   std::vector<Component*> batch_;
   int batch_depth_ = 0;

@@ -97,6 +97,16 @@ void Component::SetEnabled(bool on) {
   owner_->engine().OnEnabledChanged(this);
 }
 
+void Component::Update() {
+  if (owner_) owner_->engine().DropHook(this, Engine::kHookUpdate);
+}
+void Component::FixedUpdate() {
+  if (owner_) owner_->engine().DropHook(this, Engine::kHookFixedUpdate);
+}
+void Component::LateUpdate() {
+  if (owner_) owner_->engine().DropHook(this, Engine::kHookLateUpdate);
+}
+
 bool Component::isActiveAndEnabled() const {
   return enabled_ && !destroying_ && owner_->activeInHierarchy();
 }
@@ -146,6 +156,7 @@ void GameObject::RefreshActive() {
   bool now = active_self_ && (!p || p->gameObject()->active_in_hierarchy_);
   if (now == active_in_hierarchy_) return;  // nothing below can change either
   active_in_hierarchy_ = now;
+  for (auto& c : components_) engine_->RefreshHooks(c.get());
   for (Transform* c : transform_.children()) c->gameObject()->RefreshActive();
 }
 

@@ -94,9 +94,12 @@ class Component : public Trackable {
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
-  virtual void Update() {}
-  virtual void FixedUpdate() {}
-  virtual void LateUpdate() {}
+  // The engine runs each of these hooks only over the components that have it: the first call
+  // that reaches one of these empty defaults takes the component off that hook's list for good.
+  // An override must not call them.
+  virtual void Update();
+  virtual void FixedUpdate();
+  virtual void LateUpdate();
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
   virtual void OnTriggerEnter(Collider*) {}
@@ -112,6 +115,11 @@ class Component : public Trackable {
   bool started_ = false;
   bool enable_called_ = false;  // OnEnable delivered and OnDisable not yet
   bool destroying_ = false;
+  bool purged_ = false;        // about to be freed: every engine list lets go of it
+  unsigned char hooks_listed_ = 0;  // per hook: on the hook's list (maybe as a lapsed entry)
+  unsigned char hooks_wanted_ = 0;  // per hook: runs when the pass reaches it
+  unsigned char hooks_unused_ = 0;  // per hook: the class keeps the empty default
+  unsigned long long order_ = 0;    // attach order: the order every hook runs in
 };
 
 class GameObject : public Trackable {
