@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "app/console.h"
-#include "core/game_services.h"
+#include "flow/game_services.h"
 #include "platform/store/store.h"
 #include "platform/world/traffic.h"
 #include "scenes/authoring/scenes.h"

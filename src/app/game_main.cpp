@@ -11,7 +11,7 @@
 #include "platform/world/graphics_settings.h"
 #endif
 #include "core/game_config.h"
-#include "core/game_services.h"
+#include "flow/game_services.h"
 #include "platform/engine/application.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"

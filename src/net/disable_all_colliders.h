@@ -12,6 +12,7 @@
 #include "platform/engine/object.h"
 #include "platform/netlayer/network_behaviour.h"
 #include "platform/world/mesh_renderer.h"
+#include "vehicles/jogador_da_cena.h"
 
 namespace estrada {
 
@@ -50,10 +51,10 @@ class DisableAllColliders : public SyncBehaviour<DisableAllColliders> {
 };
 
 // On the vehicle's collider objects: what the triggers find, forwarded to the vehicle.
-class DisableColliderAndTag : public NetworkBehaviour {
+class DisableColliderAndTag : public NetworkBehaviour, public Invisivel {
  public:
   Ref<DisableAllColliders> collidersManager;
-  void InvisibleCar(int i) {
+  void InvisibleCar(int i) override {
     if (collidersManager) collidersManager->InvisibleCar(i);
   }
 };

@@ -1,6 +1,6 @@
 #include "net/instantiate_at_network.h"
 
-#include "net/veiculo_escolhido.h"
+#include "core/veiculo_escolhido.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/netlayer/network_manager.h"

@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "core/chama_cena.h"
 #include "net/presence.h"
 #include "platform/engine/object.h"
 #include "platform/ui/widgets.h"
@@ -35,17 +34,6 @@ class pushInfoDatabase : public Component {
 
  private:
   Sequence UpInfo(std::string port, int i);
-};
-
-// The server list panel: wires the twenty server buttons to the online start.
-class SetServerList : public Component {
- public:
-  std::vector<Ref<Button>> itens;
-  // The drive start these buttons feed (scene data; the scene's first one when unset).
-  Ref<ChamaCena> chamaCena;
-  void OnEnable() override;
-  // Stores the chosen server's port: 7000 + its number.
-  void SetarPorta(float p);
 };
 
 }  // namespace estrada

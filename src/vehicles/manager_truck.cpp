@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <string>
 
-#include "navigation/gps.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/physics/rigidbody.h"
@@ -208,7 +207,7 @@ void Manager_Truck::Update() {
   VehicleController* vc = Veiculo();
   Engine& e = gameObject()->engine();
 
-  if (ScriptGPS) ScriptGPS->playerReal = &tm.transform();
+  if (ScriptGPS) ScriptGPS(tm.transform());
 
   if (ClimaAtivado && Clima) {
     const std::string& c = Clima->text;

@@ -6,6 +6,7 @@
 // Scene references are weak handles authored by the driving scene's HUD builder, each object
 // named after its field.
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,8 +23,6 @@
 #include "vehicles/truck_manager.h"
 
 namespace estrada {
-
-class GPS;
 
 class Manager_Truck : public Component {
  public:
@@ -52,7 +51,9 @@ class Manager_Truck : public Component {
   Txt Gear;
   Ref<Sky> ScriptCeu;
   Ref<TrafficSystem> ScriptTrafego;
-  Ref<estrada::GPS> ScriptGPS;  // the route search
+  // The route search sits above the cockpit: the hook-up hands the way to tell it, every frame,
+  // which vehicle is driven.
+  std::function<void(Transform&)> ScriptGPS;
 
   // --- sliders ---
   Sld FOV;               // chase camera's minimum field of view, degrees

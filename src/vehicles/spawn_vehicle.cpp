@@ -1,9 +1,9 @@
 #include "vehicles/spawn_vehicle.h"
 
+#include "core/veiculo_escolhido.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/store/store.h"
-#include "net/veiculo_escolhido.h"
 #include "vehicles/truck_manager.h"
 
 namespace estrada {

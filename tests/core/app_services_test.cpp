@@ -1,6 +1,6 @@
-#include "core/app_services.h"
-#include "core/desativadores.h"
 #include "fixture.h"
+#include "flow/app_services.h"
+#include "flow/desativadores.h"
 
 namespace estrada {
 namespace {

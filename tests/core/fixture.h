@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "core/data_game.h"
-#include "core/game_services.h"
+#include "flow/game_services.h"
 #include "platform/engine/application.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"

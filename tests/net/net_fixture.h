@@ -9,14 +9,14 @@
 #include <vector>
 
 #include "core/game_config.h"
-#include "core/game_services.h"
+#include "core/veiculo_escolhido.h"
+#include "flow/activate_car.h"
+#include "flow/game_services.h"
+#include "flow/systems_manager.h"
 #include "navigation/exemplo_gps.h"
 #include "navigation/gps.h"
-#include "net/activate_car.h"
 #include "net/connect_and_play.h"
 #include "net/presence_spy.h"
-#include "net/systems_manager.h"
-#include "net/veiculo_escolhido.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/netlayer/network_manager.h"

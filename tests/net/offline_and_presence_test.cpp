@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/chama_cena.h"
+#include "flow/chama_cena.h"
 #include "net/disable_all_colliders.h"
 #include "net/net_fixture.h"
 #include "net/onibus_sync_passengers.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "core/menu.h"
-#include "core/offline_runing.h"
+#include "flow/menu.h"
+#include "flow/offline_runing.h"
 #include "net/disable_all_colliders.h"
 #include "net/instantiate_at_network.h"
 #include "net/net_fixture.h"

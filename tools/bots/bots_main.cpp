@@ -40,12 +40,12 @@
 #include <vector>
 
 #include "core/game_config.h"
-#include "core/game_services.h"
-#include "net/activate_car.h"
+#include "core/veiculo_escolhido.h"
+#include "flow/activate_car.h"
+#include "flow/game_services.h"
 #include "net/activate_local_obj.h"
 #include "net/disable_all_colliders.h"
 #include "net/onibus_sync_passengers.h"
-#include "net/veiculo_escolhido.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/engine/mesh.h"

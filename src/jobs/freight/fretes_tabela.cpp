@@ -3,10 +3,9 @@
 #include <cmath>
 #include <cstdio>
 
-#include "net/disable_all_colliders.h"
-#include "net/systems_manager.h"
 #include "platform/engine/engine.h"
 #include "platform/physics/collider.h"
+#include "vehicles/jogador_da_cena.h"
 #include "vehicles/truck_manager.h"
 
 namespace estrada {
@@ -144,7 +143,7 @@ const Truck_Manager* Tipo(const Truck_Manager* tm) {
 }
 
 Truck_Manager* RegistroDoJogador(Engine& e) {
-  if (auto* sistemas = e.FindObjectOfType<SystemsManager>(true)) {
+  if (auto* sistemas = e.FindObjectOfType<JogadorDaCena>(true)) {
     if (sistemas->player)
       if (auto* tm = sistemas->player->gameObject()->GetComponent<Truck_Manager>()) return tm;
   }
@@ -154,8 +153,7 @@ Truck_Manager* RegistroDoJogador(Engine& e) {
 
 void Invisibilidade(Collider* outro, bool ligada) {
   if (!outro) return;
-  if (auto* inv = outro->gameObject()->GetComponent<DisableColliderAndTag>())
-    inv->InvisibleCar(ligada);
+  if (auto* inv = outro->gameObject()->GetComponent<Invisivel>()) inv->InvisibleCar(ligada);
 }
 
 }  // namespace estrada

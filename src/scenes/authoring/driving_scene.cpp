@@ -1,9 +1,10 @@
 #include <string>
 
-#include "core/desativadores.h"
 #include "core/dinheiro.h"
-#include "core/menu.h"
-#include "net/systems_manager.h"
+#include "flow/desativadores.h"
+#include "flow/gps_player.h"
+#include "flow/menu.h"
+#include "flow/systems_manager.h"
 #include "platform/engine/log.h"
 #include "platform/ui/builder.h"
 #include "platform/vehicle/chase_camera.h"
@@ -15,8 +16,8 @@
 #include "scenes/authoring/network_setup.h"
 #include "scenes/authoring/scenes.h"
 #include "scenes/authoring/vehicle_templates.h"
-#include "vehicles/manager_truck.h"
 #include "scenes/authoring/world_scene.h"
+#include "vehicles/manager_truck.h"
 #include "vehicles/spawn_vehicle.h"
 #include "vehicles/truck_manager.h"
 
@@ -120,7 +121,7 @@ void BuildDrivingScene(Engine& e, bool online) {
   GameObject* mapCam = cockpit->CameraGPS.get();
 
   // The GPS over the shipped road graph.
-  cockpit->ScriptGPS = BuildGpsSystem(e, &gps->transform(), TheRoadGraph());
+  cockpit->ScriptGPS = SeguidorDoGPS(BuildGpsSystem(e, &gps->transform(), TheRoadGraph()));
 
   // Freight jobs: depots, boards, delivery points, trailers, under the freight group.
   if (map) BuildFreightSystem(e, &frete->transform(), *map, cockpit);

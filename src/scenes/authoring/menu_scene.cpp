@@ -3,18 +3,19 @@
 #include <vector>
 
 #include "ads/ads_manager.h"
-#include "core/app_services.h"
-#include "core/chama_cena.h"
-#include "core/control_menu.h"
 #include "core/data_game.h"
 #include "core/dinheiro.h"
 #include "core/game_config.h"
-#include "core/modo_escolhido.h"
+#include "flow/app_services.h"
+#include "flow/chama_cena.h"
+#include "flow/control_menu.h"
+#include "flow/modo_escolhido.h"
+#include "flow/set_server_list.h"
 #include "net/push_info_database.h"
 #include "platform/ui/builder.h"
 #include "platform/world/audio_source.h"
-#include "scenes/authoring/scenes.h"
 #include "scenes/authoring/network_setup.h"
+#include "scenes/authoring/scenes.h"
 
 namespace estrada {
 

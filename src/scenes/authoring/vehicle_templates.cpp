@@ -5,7 +5,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
-#include "core/offline_runing.h"
+#include "flow/offline_runing.h"
 #include "platform/engine/log.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/wheel_collider.h"

@@ -1,5 +1,6 @@
-#include "core/offline_runing.h"
+#include "flow/offline_runing.h"
 
+#include "flow/gps_player.h"
 #include "jobs/freight/entregas_fretes.h"
 #include "navigation/bill_board_icones.h"
 #include "navigation/exemplo_gps.h"
@@ -55,7 +56,7 @@ void offlineRuning::Start() {
   }
   if (GPS* gps = e.FindObjectOfType<GPS>(true)) {
     gps->truckmanagerCode = tm;
-    if (tm) gps->playerReal = &tm->transform();
+    if (tm) InformaPlayerReal(*gps, tm->transform());
   }
   for (ExemploGPS* req : e.FindObjectsOfType<ExemploGPS>(true)) req->truckmanagerCode = tm;
 }

@@ -1,4 +1,4 @@
-#include "core/chama_cena.h"
+#include "flow/chama_cena.h"
 
 #include <algorithm>
 

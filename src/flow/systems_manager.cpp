@@ -1,8 +1,9 @@
-#include "net/systems_manager.h"
+#include "flow/systems_manager.h"
 
+#include "flow/activate_car.h"
+#include "flow/gps_player.h"
 #include "navigation/gps.h"
 #include "navigation/route_drawer.h"
-#include "net/activate_car.h"
 #include "platform/engine/engine.h"
 #include "platform/vehicle/chase_camera.h"
 #include "platform/vehicle/keyboard_driver.h"
@@ -31,7 +32,7 @@ void SystemsManager::AtiveTruck() {
 
 void SystemsManager::ApplyAll() {
   if (!player) return;
-  if (gps && !gps->playerReal) gps->playerReal = player;
+  if (gps) InformaPlayerRealSeVazio(*gps, *player);
   auto* controller = player->gameObject()->GetComponent<VehicleController>();
   if (rccCamera) {
     rccCamera->SetEnabled(true);

@@ -1,4 +1,4 @@
-#include "core/game_services.h"
+#include "flow/game_services.h"
 
 #include <chrono>
 

@@ -1,9 +1,10 @@
-#include "net/activate_car.h"
+#include "flow/activate_car.h"
 
-#include "core/offline_runing.h"
+#include "flow/gps_player.h"
+#include "flow/offline_runing.h"
+#include "flow/systems_manager.h"
 #include "navigation/exemplo_gps.h"
 #include "navigation/gps.h"
-#include "net/systems_manager.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/netlayer/network_manager.h"
@@ -64,7 +65,7 @@ void ActivateCar::SyncGPS() {
   for (ExemploGPS* requester : e.FindObjectsOfType<ExemploGPS>(true))
     requester->truckmanagerCode = truck_Manager;
   if (auto* gps = e.FindObjectOfType<GPS>(true)) {
-    gps->playerReal = &transform();
+    InformaPlayerReal(*gps, transform());
     gps->truckmanagerCode = truck_Manager;
   }
 }

@@ -1,13 +1,13 @@
-#include "core/menu.h"
+#include "flow/menu.h"
 
 #include <algorithm>
 
-#include "net/activate_car.h"
-#include "vehicles/spawn_vehicle.h"
+#include "flow/activate_car.h"
 #include "platform/engine/engine.h"
 #include "platform/netlayer/network_manager.h"
 #include "platform/store/store.h"
 #include "platform/web/web.h"
+#include "vehicles/spawn_vehicle.h"
 
 namespace estrada {
 

@@ -1,4 +1,4 @@
-#include "core/modo_escolhido.h"
+#include "flow/modo_escolhido.h"
 
 #include "net/push_info_database.h"
 #include "platform/engine/engine.h"

@@ -1,4 +1,4 @@
-#include "core/control_menu.h"
+#include "flow/control_menu.h"
 
 #include <initializer_list>
 #include <vector>

@@ -4,6 +4,7 @@
 
 #include "platform/engine/object.h"
 #include "platform/ui/widgets.h"
+#include "vehicles/jogador_da_cena.h"
 
 namespace estrada {
 
@@ -15,7 +16,9 @@ class Manager_Truck;
 class MeshBatcher;
 class RouteDrawer;
 
-class SystemsManager : public Component {
+// The local player's vehicle (`player`, set when it wakes) is the base's, so the jobs below can
+// ask for it without seeing this directory.
+class SystemsManager : public JogadorDaCena {
  public:
   Ref<Manager_Truck> truckSystem;
   Ref<MeshBatcher> meshBatcher;  // the mesh-batching optimiser
@@ -27,7 +30,6 @@ class SystemsManager : public Component {
   Ref<ChaseCamera> rccCamera;
   // What drives the active player vehicle from the keyboard and the console.
   Ref<KeyboardDriver> rccsceneManager;
-  Ref<Transform> player;  // set when the local vehicle wakes
   Ref<Text> PlayersInRoom;
   std::vector<Ref<ActivateCar>> allcars;
   Ref<GameObject> onibusMissions, carretaMissions;

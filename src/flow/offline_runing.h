@@ -1,7 +1,7 @@
 #pragma once
 // Hooks the local player's vehicle up to the driving scene's systems once it is placed, and
 // keeps pointing the per-frame users (dashboard, keyboard, chase camera, map icons) at it.
-#include "net/systems_manager.h"
+#include "flow/systems_manager.h"
 #include "platform/engine/object.h"
 #include "platform/vehicle/vehicle_controller.h"
 #include "vehicles/truck_manager.h"

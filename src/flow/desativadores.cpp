@@ -1,4 +1,4 @@
-#include "core/desativadores.h"
+#include "flow/desativadores.h"
 
 #include "platform/engine/engine.h"
 
