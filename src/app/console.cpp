@@ -303,6 +303,11 @@ bool Console::Execute(const std::string& raw) {
     v->throttleInput = clamp(t, 0);
     v->brakeInput = std::max(clamp(b, 0), clamp(-t, 0));
     v->steerInput = clamp(s, -1);
+  } else if (cmd == "vehicle") {
+    // `vehicle`: the model the player drives (its vehicle object's name).
+    GameObject* player = Lookup("player", err);
+    if (!player) return Error(err);
+    Print(player->name);
   } else if (cmd == "speed" || cmd == "fuel") {
     GameObject* player = Lookup("player", err);
     if (!player) return Error(err);

@@ -33,6 +33,12 @@ void ChamaCena::Iniciar(bool online) {
   GameObject* carried = objetoParaInstanciar
                             ? Instantiate(objetoParaInstanciar, kPontoInicial)
                             : nullptr;
+  // The object carried into an earlier drive came back to the menu with the player; left
+  // alive, the driving scene would find it before this one and start the old vehicle.
+  if (carried) {
+    for (GameObject* old : e.FindAllByName(carried->name, true))
+      if (old != carried && old->sceneId() == Engine::kPersistentScene) e.Destroy(old);
+  }
   e.LoadScene(online ? "Cena2" : nomeDaCenaDestino);
   if (carried) e.DontDestroyOnLoad(carried);
 }
