@@ -106,7 +106,10 @@ void VehicleController::FixedUpdate() {
 
   Vec3 v = rb->velocity();
   forwardSpeed_ = Dot(v, transform().forward());
-  speed_ = v.magnitude() * kMsToKmh;
+  // The speedometer reads the wheels: motion along the road, not the body bouncing on its
+  // springs (a vehicle settling after it is placed would otherwise read a few km/h).
+  Vec3 up = transform().up();
+  speed_ = (v - up * Dot(v, up)).magnitude() * kMsToKmh;
   if (!std::isfinite(speed_)) speed_ = forwardSpeed_ = 0;
 
   // Braking at a standstill backs up; the accelerator at a standstill goes forward again.
