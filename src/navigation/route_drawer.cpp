@@ -38,7 +38,7 @@ void RouteDrawer::Init() {
 }
 
 void RouteDrawer::Update() {
-  if (GameInput().GetKeyDown("space")) DesativarLinhas();
+  if (GameInput().GetKeyDown(kTeclaOcultar)) DesativarLinhas();
 }
 
 void RouteDrawer::DesenharRota(const std::vector<Vec3>& posicoes) {

@@ -24,6 +24,9 @@ struct CurvaLargura {
 class RouteDrawer : public Component {
  public:
   static constexpr int kCamadaMapa = 17;  // the layer only the map camera draws
+  // The key that hides the route for a while. Space is the handbrake on the desktop, so
+  // hiding the lines gets a key of its own instead of flickering them at every stop.
+  static constexpr const char* kTeclaOcultar = "r";
 
   std::shared_ptr<Material> materialLinha;  // both lines (scene data); none draws the default
   float larguraLinha = 2;                   // metres

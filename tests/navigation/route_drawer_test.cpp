@@ -79,13 +79,17 @@ TEST_F(RouteDrawerTest, HidingKeepsTheLinesHiddenForTheNextNineSeconds) {
   }
 }
 
-TEST_F(RouteDrawerTest, TheSpaceKeyHidesTheLinesButLeavesTheRouteOn) {
+TEST_F(RouteDrawerTest, TheHideKeyHidesTheLinesButLeavesTheRouteOn) {
   Build(Street(4));
   Drive({-10, 0, 0}, 90);
   gps->LigarGPS(vehicle->gameObject(), Objeto("Destino", {300, 0, 0}));
   scene->Frame();
   ASSERT_TRUE(LinesShown());
+  // Space is the handbrake: pulling it at a stop leaves the route in sight.
   scene->input().QueueKeyTap("space");
+  scene->Frame();
+  EXPECT_TRUE(LinesShown());
+  scene->input().QueueKeyTap(RouteDrawer::kTeclaOcultar);
   scene->Frame();
   EXPECT_FALSE(LinesShown());
   EXPECT_TRUE(gps->gpsAtivado);
