@@ -148,6 +148,7 @@ int RunWindow(const Options& opt) {
       if (!opt.screenshot.empty() && fe.MaybeScreenshot(opt.screenshot, opt.afterFrames)) break;
     }
   }
+  engine.SendApplicationEvent(Engine::AppEvent::Quit);
   Prefs().OnQuit();
   return code;
 }
@@ -215,6 +216,7 @@ int main(int argc, char** argv) {
         }
       }
     }
+    engine.SendApplicationEvent(Engine::AppEvent::Quit);
     Prefs().OnQuit();
   }
   Web::Instance().Shutdown();

@@ -281,9 +281,9 @@ class Manager_Truck : public Component {
   void Update() override;
   void OnEnable() override;
   // The window front end reports these; the sensitivities are stored then.
-  void OnApplicationQuit();
-  void OnApplicationPause(bool paused);
-  void OnApplicationFocus(bool focused);
+  void OnApplicationQuit() override;
+  void OnApplicationPause(bool paused) override;
+  void OnApplicationFocus(bool focused) override;
 
   // --- switches ---
   void DesativaCicloDiaNoite();

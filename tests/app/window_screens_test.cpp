@@ -1,9 +1,7 @@
 // Plays the game in its window under Xvfb through a console script, saves a screenshot of each
 // main screen and checks by pixels that each shows what it should.
 #include <gtest/gtest.h>
-#include <spawn.h>
 #include <stb_image.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,9 +12,11 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "app/run_program.h"
 
 namespace {
+
+using estrada::testing::RunProgram;
 
 namespace fs = std::filesystem;
 
@@ -56,21 +56,7 @@ bool IsButtonBlue(const unsigned char* p) {
   return std::abs(p[0] - 31) < 20 && std::abs(p[1] - 89) < 25 && std::abs(p[2] - 166) < 30;
 }
 
-fs::path Exe() {
-  const char* dir = std::getenv("ESTRADA_BIN_DIR");
-  return fs::path(dir ? dir : ESTRADA_BIN_DIR_DEFAULT) / "estrada";
-}
-
-int RunProgram(const std::vector<std::string>& args) {
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+fs::path Exe() { return estrada::testing::GameExe(); }
 
 TEST(WindowScreens, EachMainScreenShowsItsWidgets) {
   if (RunProgram({"sh", "-c", "command -v xvfb-run >/dev/null"}) != 0) GTEST_SKIP() << "no xvfb-run";

@@ -65,6 +65,25 @@ void Engine::OnAttached(Component* c) {
   pending_start_.push_back(c);
 }
 
+void Engine::SendApplicationEvent(AppEvent ev) {
+  // Rare, so every object is walked; by index, since a handler may create objects.
+  for (size_t i = 0; i < objects_.size(); ++i) {
+    GameObject* go = objects_[i].get();
+    if (go->destroy_pending_ || !go->activeInHierarchy()) continue;
+    for (size_t k = 0; k < go->components_.size(); ++k) {
+      Component* c = go->components_[k].get();
+      if (c->destroying_ || !c->awoken_) continue;
+      switch (ev) {
+        case AppEvent::Quit: c->OnApplicationQuit(); break;
+        case AppEvent::Pause: c->OnApplicationPause(true); break;
+        case AppEvent::Resume: c->OnApplicationPause(false); break;
+        case AppEvent::FocusLost: c->OnApplicationFocus(false); break;
+        case AppEvent::FocusGained: c->OnApplicationFocus(true); break;
+      }
+    }
+  }
+}
+
 void Engine::EndBatch() {
   if (--batch_depth_ > 0) return;
   std::vector<Component*> batch;

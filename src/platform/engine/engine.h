@@ -129,6 +129,10 @@ class Engine {
   const Time& time() const { return time_; }
   Input& input() { return input_; }
 
+  // The application's own events, told to every component on an active object.
+  enum class AppEvent { Quit, Pause, Resume, FocusLost, FocusGained };
+  void SendApplicationEvent(AppEvent ev);
+
   void AddSubsystem(Subsystem* s) { subsystems_.push_back(s); }
   void RemoveSubsystem(Subsystem* s) { std::erase(subsystems_, s); }
 

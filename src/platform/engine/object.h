@@ -105,6 +105,10 @@ class Component : public Trackable {
   virtual void OnTriggerEnter(Collider*) {}
   virtual void OnTriggerExit(Collider*) {}
   virtual void OnTriggerStay(Collider*) {}
+  // The application is quitting, minimised or restored, or the window lost or gained focus.
+  virtual void OnApplicationQuit() {}
+  virtual void OnApplicationPause(bool /*paused*/) {}
+  virtual void OnApplicationFocus(bool /*focused*/) {}
 
  private:
   friend class Engine;

@@ -199,6 +199,14 @@ void FrontEnd::Route(Engine& engine, const SDL_Event& e, bool& quit) {
       break;
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_CLOSE) quit = true;
+      if (e.window.event == SDL_WINDOWEVENT_MINIMIZED)
+        engine.SendApplicationEvent(Engine::AppEvent::Pause);
+      if (e.window.event == SDL_WINDOWEVENT_RESTORED)
+        engine.SendApplicationEvent(Engine::AppEvent::Resume);
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+        engine.SendApplicationEvent(Engine::AppEvent::FocusLost);
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+        engine.SendApplicationEvent(Engine::AppEvent::FocusGained);
       break;
     case SDL_KEYDOWN: {
       SDL_Keycode k = e.key.keysym.sym;
