@@ -24,13 +24,18 @@ void DisableAllColliders::Update() {
   Invisible = !(positionAtDisable == Vec3::zero());
   const bool owned = isOwned();
   const float d = Distance(transform().position(), positionAtDisable);
-  if (!owned) {
+  // A peer without a client (the dedicated server) draws nothing; elsewhere the renderers change
+  // only when the ghost state does, not every frame for every renderer of every vehicle.
+  if (!owned && isClient()) {
     const bool shown = d > kGhostRadius;
-    for (auto& r : renderersFilhos)
-      if (r) r->SetEnabled(shown);
-    if (shown)
-      for (auto& r : rainGlass_)
-        if (r) r->mesh.reset();
+    if (shownApplied_ != static_cast<int>(shown)) {
+      shownApplied_ = shown;
+      for (auto& r : renderersFilhos)
+        if (r) r->SetEnabled(shown);
+      if (shown)
+        for (auto& r : rainGlass_)
+          if (r) r->mesh.reset();
+    }
   }
   // Sent every frame until the server's zero comes back: the server changes it only once.
   if (Invisible && owned && isClient() && d > kGhostRadius) CmdSetInvisibilidade(Vec3::zero());

@@ -48,6 +48,7 @@ class DisableAllColliders : public SyncBehaviour<DisableAllColliders> {
   // The renderers of renderersFilhos that carry a TextureVideo, found once at start rather than
   // searched for on every renderer every frame (a server holds every player's vehicle).
   std::vector<Ref<MeshRenderer>> rainGlass_;
+  int shownApplied_ = -1;  // the shown state last given to the renderers; -1: none yet
 };
 
 // On the vehicle's collider objects: what the triggers find, forwarded to the vehicle.

@@ -33,9 +33,20 @@ void NetworkIdentity::CollectBehaviours() {
 // ---- NetworkBehaviour ----
 
 NetworkIdentity* NetworkBehaviour::netIdentity() const {
-  for (Transform* t = &transform(); t; t = t->parent()) {
-    if (auto* id = t->gameObject()->GetComponent<NetworkIdentity>()) return id;
+  // Still right while it lives on this object or one above it (a move to another vehicle
+  // finds the new one).
+  if (NetworkIdentity* cached = identity_.get()) {
+    const GameObject* holder = cached->gameObject();
+    for (const Transform* t = &transform(); t; t = t->parent())
+      if (t->gameObject() == holder) return cached;
   }
+  for (Transform* t = &transform(); t; t = t->parent()) {
+    if (auto* id = t->gameObject()->GetComponent<NetworkIdentity>()) {
+      identity_ = id;
+      return id;
+    }
+  }
+  identity_.Reset();
   return nullptr;
 }
 

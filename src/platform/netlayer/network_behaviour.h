@@ -157,6 +157,9 @@ class NetworkBehaviour : public Component {
   std::vector<Entry> commands_;
   std::vector<Entry> rpcs_;
   int commandSender_ = -1;
+  // The identity last found above this component: the ownership queries run many times a
+  // frame for every networked component, and a search asks every object up the chain.
+  mutable Ref<NetworkIdentity> identity_;
 };
 
 // A networked component whose synchronised variables are `Self::Sync`, a SyncTable.

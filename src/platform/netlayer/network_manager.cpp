@@ -166,6 +166,8 @@ void NetworkManager::StopServer() {
     }
   }
   serverObjects_.clear();
+  freeSlots_.clear();
+  slotCount_ = 0;
   connections_.clear();
 }
 
@@ -222,7 +224,15 @@ bool NetworkManager::Spawn(GameObject* go, int ownerConnection) {
     id->netId_ = 0;
     return false;
   }
-  serverObjects_[id->netId_] = id;
+  ServerObject entry;
+  entry.Reset(id);
+  if (freeSlots_.empty()) {
+    entry.slot = slotCount_++;
+  } else {
+    entry.slot = freeSlots_.back();
+    freeSlots_.pop_back();
+  }
+  serverObjects_.emplace(id->netId_, entry);
   if (host_ && id->isPlayer_ && ownerConnection == kHostConnection) localPlayer_ = go;
   for (int c : readyConnections()) {
     if (c != kHostConnection) SendSpawn(c, id);
@@ -234,7 +244,10 @@ void NetworkManager::Despawn(GameObject* go) {
   NetworkIdentity* id = go ? go->GetComponent<NetworkIdentity>() : nullptr;
   if (!server_ || !id || !id->onServer_) return;
   const uint32_t netId = id->netId_;
-  serverObjects_.erase(netId);
+  if (auto it = serverObjects_.find(netId); it != serverObjects_.end()) {
+    ForgetServerObject(it->second);
+    serverObjects_.erase(it);
+  }
   for (int c : readyConnections()) {
     if (c != kHostConnection) SendTo(c, NetChannel::Reliable, DespawnMessage{netId});
   }
@@ -250,7 +263,11 @@ NetworkIdentity* NetworkManager::FindObject(uint32_t netId) const {
 
 size_t NetworkManager::spawnedCount() const {
   size_t n = 0;
-  for (auto& [k, v] : server_ ? serverObjects_ : clientObjects_) n += v.get() != nullptr;
+  if (server_) {
+    for (auto& [k, v] : serverObjects_) n += v.get() != nullptr;
+  } else {
+    for (auto& [k, v] : clientObjects_) n += v.get() != nullptr;
+  }
   return n;
 }
 
@@ -378,6 +395,7 @@ void NetworkManager::SweepDestroyed() {
       continue;
     }
     const uint32_t netId = it->first;
+    ForgetServerObject(it->second);
     it = serverObjects_.erase(it);
     for (int c : readyConnections()) {
       if (c != kHostConnection) SendTo(c, NetChannel::Reliable, DespawnMessage{netId});
@@ -526,17 +544,25 @@ void NetworkManager::ServerTransform(int connection, const TransformMessage& m) 
   nt->AddSnapshot({m.netId, m.tick, m.position, m.rotation, m.velocity});
 }
 
-bool NetworkManager::Focus(int connection, Vec3& at) const {
-  // Where a client is: its own moving object, else its player object.
+void NetworkManager::RefreshFocus() {
+  for (auto& [id, c] : connections_) c.focus.Reset();
+  // The lowest netId wins, as the map's order gives.
   for (auto& [netId, ref] : serverObjects_) {
-    if (ref && ref->owner_ == connection && ref->GetComponent<NetworkTransform>()) {
-      at = ref->transform().position();
-      return true;
-    }
+    NetworkIdentity* id = ref.get();
+    if (!id || id->owner_ == kServerOwner) continue;
+    auto it = connections_.find(id->owner_);
+    if (it == connections_.end() || it->second.focus) continue;
+    if (id->GetComponent<NetworkTransform>()) it->second.focus = id;
   }
-  auto it = connections_.find(connection);
-  if (it != connections_.end() && it->second.player) {
-    at = it->second.player->transform().position();
+}
+
+bool NetworkManager::Focus(const Connection& connection, Vec3& at) const {
+  if (NetworkIdentity* id = connection.focus.get()) {
+    at = id->transform().position();
+    return true;
+  }
+  if (connection.player) {
+    at = connection.player->transform().position();
     return true;
   }
   return false;
@@ -544,9 +570,10 @@ bool NetworkManager::Focus(int connection, Vec3& at) const {
 
 void NetworkManager::ServerStatePass() {
   const double now = engine().time().unscaledTime;
-  std::vector<int> targets;
+  std::vector<std::pair<int, Connection*>> targets;
   for (int c : readyConnections())
-    if (IsRemoteReady(c)) targets.push_back(c);
+    if (IsRemoteReady(c)) targets.push_back({c, &connections_[c]});
+  RefreshFocus();
   // Fold this pass's changes into every client's pending changes.
   for (auto& [netId, ref] : serverObjects_) {
     NetworkIdentity* id = ref.get();
@@ -555,19 +582,19 @@ void NetworkManager::ServerStatePass() {
       NetworkBehaviour* b = id->behaviours_[i];
       if (b->syncDirty_ == 0) continue;
       const uint64_t key = uint64_t{netId} << 8 | i;
-      for (int c : targets) connections_[c].pending[key] |= b->syncDirty_;
+      for (auto& [c, conn] : targets) conn->pending[key] |= b->syncDirty_;
       b->syncDirty_ = 0;
     }
   }
   // One encoding per (component, mask) in a pass, shared by the clients that need it.
   std::map<std::pair<uint64_t, SyncMask>, std::vector<uint8_t>> encoded;
-  for (int c : targets) {
-    Connection& conn = connections_[c];
+  for (auto& [c, connPtr] : targets) {
+    Connection& conn = *connPtr;
     if (conn.pending.empty()) continue;
     const bool farFlush = now + 1e-6 >= conn.nextFarFlush;
     if (farFlush) conn.nextFarFlush = now + farStateInterval;
     Vec3 focus{};
-    const bool hasFocus = Focus(c, focus);
+    const bool hasFocus = Focus(conn, focus);
     for (auto it = conn.pending.begin(); it != conn.pending.end();) {
       const uint32_t netId = static_cast<uint32_t>(it->first >> 8);
       const uint8_t component = static_cast<uint8_t>(it->first & 0xFF);
@@ -614,6 +641,7 @@ void NetworkManager::ServerTransformPass(double dt) {
   struct Moving {
     NetworkIdentity* id;
     NetworkTransform* nt;
+    uint32_t slot;
   };
   std::vector<Moving> moving;
   for (auto& [netId, ref] : serverObjects_) {
@@ -622,9 +650,10 @@ void NetworkManager::ServerTransformPass(double dt) {
     auto* nt = id->GetComponent<NetworkTransform>();
     if (!nt) continue;
     if (nt->HasAuthority()) nt->SampleIfDue(now, tick);
-    if (nt->latest()) moving.push_back({id, nt});
+    if (nt->latest()) moving.push_back({id, nt, ref.slot});
   }
   if (moving.empty()) return;
+  RefreshFocus();
   const size_t budget = static_cast<size_t>(transformBudgetBytesPerSecond * std::max(dt, 0.0));
   const size_t maxEntries = std::max<size_t>(1, budget / kTransformBatchEntryBytes);
   struct Candidate {
@@ -639,12 +668,14 @@ void NetworkManager::ServerTransformPass(double dt) {
     if (!IsRemoteReady(conn)) continue;
     // Movement is weighed from where this client is.
     Vec3 focus{};
-    const bool hasFocus = Focus(conn, focus);
+    const bool hasFocus = Focus(c, focus);
+    if (c.relay.size() < slotCount_) c.relay.resize(slotCount_);
     candidates.clear();
     for (const Moving& m : moving) {
       if (m.id->owner_ == conn) continue;  // the owner knows where it is
       const TransformSnapshot& snap = *m.nt->latest();
-      Relay& r = c.relay[m.id->netId_];
+      Relay& r = c.relay[m.slot];
+      if (r.netId != m.id->netId_) r = Relay{m.id->netId_};
       if (r.sent && snap.tick <= r.lastTick) continue;
       const double d = hasFocus ? Distance(focus, snap.position) : 0.0;
       r.priority += dt / (1.0 + d / priorityDistance);
@@ -676,9 +707,12 @@ void NetworkManager::ServerTransformPass(double dt) {
 // ---------- client ----------
 
 NetworkIdentity* NetworkManager::ClientLookup(uint32_t netId) const {
-  const auto& table = host_ ? serverObjects_ : clientObjects_;
-  auto it = table.find(netId);
-  return it == table.end() ? nullptr : it->second.get();
+  if (host_) {
+    auto it = serverObjects_.find(netId);
+    return it == serverObjects_.end() ? nullptr : it->second.get();
+  }
+  auto it = clientObjects_.find(netId);
+  return it == clientObjects_.end() ? nullptr : it->second.get();
 }
 
 NetworkBehaviour* NetworkManager::ClientBehaviour(uint32_t netId, uint8_t component) const {

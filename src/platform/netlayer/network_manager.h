@@ -122,10 +122,17 @@ class NetworkManager : public Component, public Subsystem {
  private:
   friend class NetworkBehaviour;
 
+  // What one client has been sent of one moving object.
   struct Relay {
+    uint32_t netId = 0;  // the object now in this slot; another one starts afresh
     double priority = 0;
     uint32_t lastTick = 0;
     bool sent = false;
+  };
+  // A spawned object as the server keeps it: the handle, and its slot in every connection's
+  // relay array, so the per-client movement pass indexes rather than looks up.
+  struct ServerObject : Ref<NetworkIdentity> {
+    uint32_t slot = 0;
   };
   struct Connection {
     bool introduced = false;  // Connect received
@@ -133,7 +140,10 @@ class NetworkManager : public Component, public Subsystem {
     Ref<GameObject> player;
     int commandsThisFrame = 0;
     uint64_t bytesSent = 0;
-    std::unordered_map<uint32_t, Relay> relay;
+    std::vector<Relay> relay;  // by ServerObject::slot
+    // Where this client is, as the passes weigh distance: its first moving object, else its
+    // player object. Found once a pass for every connection.
+    Ref<NetworkIdentity> focus;
     // Changes not yet sent to this client: (netId << 8 | component) -> dirty bits.
     std::unordered_map<uint64_t, SyncMask> pending;
     double nextFarFlush = 0;
@@ -152,7 +162,10 @@ class NetworkManager : public Component, public Subsystem {
   void ServerCommand(int connection, const CommandMessage& m);
   void ServerTransform(int connection, const TransformMessage& m);
   void ServerStatePass();
-  bool Focus(int connection, Vec3& at) const;
+  // Finds every connection's focus object in one walk over the objects.
+  void RefreshFocus();
+  bool Focus(const Connection& connection, Vec3& at) const;
+  void ForgetServerObject(const ServerObject& o) { freeSlots_.push_back(o.slot); }
   void ServerTransformPass(double dt);
   void SweepDestroyed();
   bool SendTo(int connection, NetChannel channel, const NetMessage& m);
@@ -179,7 +192,9 @@ class NetworkManager : public Component, public Subsystem {
   bool host_ = false;
   bool clientIntroduced_ = false;
   std::map<int, Connection> connections_;
-  std::map<uint32_t, Ref<NetworkIdentity>> serverObjects_;
+  std::map<uint32_t, ServerObject> serverObjects_;
+  std::vector<uint32_t> freeSlots_;
+  uint32_t slotCount_ = 0;
   std::map<uint32_t, Ref<NetworkIdentity>> clientObjects_;
   std::vector<Ref<NetworkIdentity>> sceneIdentities_;
   Ref<GameObject> localPlayer_;
