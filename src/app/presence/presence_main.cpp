@@ -18,7 +18,9 @@ using namespace estrada;
 namespace {
 
 volatile std::sig_atomic_t g_stop = 0;
-void OnSignal(int) { g_stop = 1; }
+void OnSignal(int) {
+  g_stop = 1;
+}
 
 bool Number(const std::string& s, int lo, int hi, int& out) {
   char* end = nullptr;
