@@ -68,7 +68,11 @@ step 2
 press EscolheuCaminhao
 step 2
 screenshot )" << (dir / "dealership.png").string() << R"(
-press ComprasCaminhao/BotaoComecar1
+press ModeloCargo2218/BotaoCompra1
+step 1
+press ModeloCargo2218/DesejaComrpar1/ComprarVeiculoo1
+step 2
+press ModeloCargo2218/BotaoComecar1
 step 2
 press EscolheuCargo2218/ObjAtual/EscolheuOffline
 step 2

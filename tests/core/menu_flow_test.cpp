@@ -71,7 +71,12 @@ class DriveStartTest : public GameFixture {
     StartMenu();
     Press("EscolheuJogar");
     Press(dealership);
-    Press(std::string(panel) + "/BotaoComecar1");
+    // The first model of each showroom is free: bought, then chosen.
+    const std::string buttons = std::string(panel) + "/Modelo" + model;
+    Press(buttons + "/BotaoCompra1");
+    Press(buttons + "/DesejaComrpar1/ComprarVeiculoo1");
+    engine.Frame();
+    Press(buttons + "/BotaoComecar1");
     screen = "Escolheu" + model;
     ASSERT_TRUE(Active(screen + "/ObjAtual"));
   }

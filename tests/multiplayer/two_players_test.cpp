@@ -123,13 +123,14 @@ bool PumpUntil(const std::vector<Game*>& games, double wallSeconds,
 }
 
 // The menu path of an online drive: the model's screen, online, server button n.
-void GoOnline(Game& g, const std::string& kind, const std::string& shop, const std::string& model,
+void GoOnline(Game& g, const std::string& kind, const std::string& model,
               int server) {
   const std::string screen = "Escolheu" + model;
   for (const std::string& c :
        {std::string("net online"), std::string("press EscolheuJogar"), std::string("step 1"),
-        "press Escolheu" + kind, std::string("step 1"), "press " + shop + "/BotaoComecar1",
-        std::string("step 1"), "press " + screen + "/ObjAtual/EscolheuOnline",
+        "press Escolheu" + kind, std::string("step 1"), "press Modelo" + model + "/BotaoCompra1", std::string("step 1"),
+        "press Modelo" + model + "/DesejaComrpar1/ComprarVeiculoo1", std::string("step 1"),
+        "press Modelo" + model + "/BotaoComecar1", std::string("step 1"), "press " + screen + "/ObjAtual/EscolheuOnline",
         std::string("step 2"),
         "press " + screen + "/OBJAtivaOnline/Servers/Servidor" + std::to_string(server),
         std::string("step 2")})
@@ -161,8 +162,8 @@ TEST(TwoPlayersOnADedicatedServer, see_each_other_as_the_session_says) {
            "\n--- first player:\n" + a.Stderr() + "\n--- second player:\n" + b.Stderr();
   };
 
-  GoOnline(a, "Caminhao", "ComprasCaminhao", truck, server.number);
-  GoOnline(b, "Onibus", "ComprasOnibus", bus, server.number);
+  GoOnline(a, "Caminhao", truck, server.number);
+  GoOnline(b, "Onibus", bus, server.number);
   ASSERT_EQ(a.Ask("scene"), "Cena2") << why();
   ASSERT_EQ(b.Ask("scene"), "Cena2") << why();
   ASSERT_EQ(a.Ask("pref port"), port) << why();

@@ -16,6 +16,9 @@
 #include "platform/world/audio_source.h"
 #include "scenes/authoring/network_setup.h"
 #include "scenes/authoring/scenes.h"
+#include "scenes/authoring/showroom_scene.h"
+#include "scenes/authoring/vehicle_templates.h"
+#include "platform/world/turntable.h"
 
 namespace estrada {
 
@@ -45,7 +48,7 @@ void BuildChosenScreen(Engine& e, Transform* parent, const Model& m, int number,
   GameObject* screen = Panel(e, parent, std::string("Escolheu") + m.name, {}, false);
   Panel(e, parent, std::string("Skins") + m.name, {}, false);
   Transform* s = &screen->transform();
-  MakeText(e, s, "Titulo", m.name, {640, 640, 600, 60}, 40);
+  MakeText(e, s, "Titulo", CatalogueName(m.name), {640, 640, 600, 60}, 40);
 
   GameObject* choice = Panel(e, s, "ObjAtual", {640, 330, 700, 300}, true, {0, 0, 0, 0.6f});
   Button* off = MakeButton(e, &choice->transform(), "EscolheuOffline", "OFFLINE", {200, 150, 260, 90});
@@ -94,26 +97,6 @@ void BuildChosenScreen(Engine& e, Transform* parent, const Model& m, int number,
   list->chamaCena = start;
 }
 
-// A dealership panel with one start button per model leading to that model's screen.
-GameObject* BuildDealership(Engine& e, Transform* canvas, const char* panelName,
-                            const char* backName, Button*& back, const Model* models, int count,
-                            Transform* screens) {
-  using namespace ui;
-  GameObject* panel = Panel(e, canvas, panelName, {}, false);
-  back = MakeButton(e, &panel->transform(), backName, "VOLTAR", {110, 660, 180, 70});
-  for (int k = 0; k < count; ++k) {
-    Button* b = MakeButton(e, &panel->transform(), "BotaoComecar" + std::to_string(k + 1),
-                           models[k].name, {200 + (k % 5) * 220.0f, 420 - (k / 5) * 120.0f, 200, 90});
-    Ref<GameObject> panelRef = panel;
-    Ref<GameObject> screenRef = screens->Find(std::string("Escolheu") + models[k].name)->gameObject();
-    b->onClick.AddListener([panelRef, screenRef] {
-      if (panelRef) panelRef->SetActive(false);
-      if (screenRef) screenRef->SetActive(true);
-    });
-  }
-  return panel;
-}
-
 }  // namespace
 
 void BuildMenuScene(Engine& e) {
@@ -136,7 +119,9 @@ void BuildMenuScene(Engine& e) {
   auto* click = e.CreateObject("Click")->AddComponent<AudioSource>();
   click->clip = "click";
 
-  GameObject* showcase = e.CreateObject("Vitrine");
+  Transform* stage = BuildShowroomStage(e);
+  GameObject* showcase = e.CreateObject("Vitrine", stage);
+  showcase->AddComponent<Turntable>();
   GameObject* veiculosIniciais = e.CreateObject("VeiculosIniciais", &showcase->transform());
   GameObject* caminhoes = e.CreateObject("Caminhoes", &showcase->transform());
   GameObject* vans = e.CreateObject("Vans", &showcase->transform());
@@ -187,13 +172,22 @@ void BuildMenuScene(Engine& e) {
                                        std::span<const Model>(kVans)})
     for (const Model& md : group) BuildChosenScreen(e, &screens->transform(), md, number++, ads);
 
-  Button *voltouCaminhao = nullptr, *voltouOnibus = nullptr, *voltouVans = nullptr;
-  GameObject* comprasCaminhao = BuildDealership(e, c, "ComprasCaminhao", "VoltouCaminhao",
-                                                voltouCaminhao, kTrucks, 9, &screens->transform());
-  GameObject* comprasOnibus = BuildDealership(e, c, "ComprasOnibus", "VoltouOnibus", voltouOnibus,
-                                              kBuses, 5, &screens->transform());
-  GameObject* comprasVans = BuildDealership(e, c, "ComprasVans", "VoltouVans", voltouVans, kVans, 2,
-                                            &screens->transform());
+  // The showrooms, from their data; the purchase managers hold their components.
+  const auto showrooms = LoadShowrooms(DataRoot() / "vehicles" / "showrooms.json");
+  struct Kind {
+    const char* component;
+    GameObject* controller;
+    GameObject* stage;
+    const char* back;
+    BuiltShowroom built;
+  } kinds[] = {{"SelectionTruck", gTrucks, caminhoes, "VoltouCaminhao", {}},
+               {"SelectionBus", gBus, onibus, "VoltouOnibus", {}},
+               {"SelectionVans", gVans, vans, "VoltouVans", {}}};
+  for (Kind& k : kinds)
+    for (const ShowroomData& d : showrooms)
+      if (d.component == k.component)
+        k.built = BuildShowroom(e, c, k.controller, &k.stage->transform(), &screens->transform(), d,
+                                k.back);
   // The second money text sits on the dealership panels' level so both read the same wallet.
   money->MoneyUI2 = MakeText(e, c, "MoneyUI2", "", {180, 690, 340, 40}, 30);
 
@@ -209,14 +203,14 @@ void BuildMenuScene(Engine& e) {
   cm->VoltarConfigurações = voltarConf;
   cm->CanvasQualLojaEscolher = lojas;
   cm->EscolheuCaminhao = escCaminhao;
-  cm->VoltouCaminhao = voltouCaminhao;
-  cm->ComprasCaminhao = comprasCaminhao;
+  cm->VoltouCaminhao = kinds[0].built.back;
+  cm->ComprasCaminhao = kinds[0].built.panel;
   cm->EscolheuOnibus = escOnibus;
-  cm->VoltouOnibus = voltouOnibus;
-  cm->ComprasOnibus = comprasOnibus;
+  cm->VoltouOnibus = kinds[1].built.back;
+  cm->ComprasOnibus = kinds[1].built.panel;
   cm->EscolheuVans = escVans;
-  cm->VoltouVans = voltouVans;
-  cm->ComprasVans = comprasVans;
+  cm->VoltouVans = kinds[2].built.back;
+  cm->ComprasVans = kinds[2].built.panel;
   cm->GerenciaCompraTrucks = gTrucks;
   cm->GerenciaCompraBus = gBus;
   cm->GerenciaCompraVans = gVans;
