@@ -113,7 +113,7 @@ quit
   };
   const Check checks[] = {
       {"menu.png", 480, 420, "JOGAR"},
-      {"dealership.png", 108, 420, "the first truck's start button"},
+      {"dealership.png", 500, 60, "COMPRAR under the first truck"},
       {"spawn.png", 138, 440, "CASA on the start-point choice"},
       {"driving.png", 20, 500, "PAUSA on the HUD"},
       {"map.png", 1108, 670, "VOLTAR on the map"},
@@ -127,6 +127,16 @@ quit
     EXPECT_TRUE(IsButtonBlue(p)) << c.file << ": " << c.what << " reads " << int(p[0]) << ","
                                  << int(p[1]) << "," << int(p[2]);
   }
+  // The showroom shows the first truck itself, red, on its stage between the carousel buttons.
+  Picture shop;
+  ASSERT_TRUE(shop.Load(dir / "dealership.png"));
+  int red = 0;
+  for (float x = 300; x <= 980; x += 4)
+    for (float y = 200; y <= 520; y += 4) {
+      const unsigned char* p = shop.AtCanvas(x, y);
+      if (p[0] > 80 && p[0] > 2 * p[1] && p[0] > 2 * p[2]) ++red;
+    }
+  EXPECT_GT(red, 400) << "no red truck on the showroom's stage";
   // The map looks down on the town: ground green and road grey both fill much of it.
   Picture map;
   ASSERT_TRUE(map.Load(dir / "map.png"));

@@ -73,9 +73,11 @@ class DriveStartTest : public GameFixture {
     Press(dealership);
     // The first model of each showroom is free: bought, then chosen.
     const std::string buttons = std::string(panel) + "/Modelo" + model;
-    Press(buttons + "/BotaoCompra1");
-    Press(buttons + "/DesejaComrpar1/ComprarVeiculoo1");
-    engine.Frame();
+    if (!Active(buttons + "/BotaoComecar1")) {
+      Press(buttons + "/BotaoCompra1");
+      Press(buttons + "/DesejaComrpar1/ComprarVeiculoo1");
+      engine.Frame();
+    }
     Press(buttons + "/BotaoComecar1");
     screen = "Escolheu" + model;
     ASSERT_TRUE(Active(screen + "/ObjAtual"));
