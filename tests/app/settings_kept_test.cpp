@@ -16,11 +16,18 @@ namespace fs = std::filesystem;
 using estrada::testing::GameExe;
 using estrada::testing::RunProgram;
 
-const char* kToDrive = R"(press EscolheuJogar
+const char* kToShowroom = R"(press EscolheuJogar
 step 1
 press EscolheuCaminhao
 step 1
-press ComprasCaminhao/BotaoComecar1
+)";
+// The first run buys the free first truck; the second finds it owned.
+const char* kBuy = R"(press ModeloCargo2218/BotaoCompra1
+step 1
+press ModeloCargo2218/DesejaComrpar1/ComprarVeiculoo1
+step 1
+)";
+const char* kToDrive = R"(press ModeloCargo2218/BotaoComecar1
 step 1
 press EscolheuCargo2218/ObjAtual/EscolheuOffline
 step 1
@@ -31,7 +38,8 @@ step 90
 )";
 
 std::string Play(const fs::path& dir, const std::string& name, const std::string& script) {
-  std::ofstream(dir / (name + ".script")) << kToDrive << script;
+  std::ofstream(dir / (name + ".script"))
+      << kToShowroom << (name == "first" ? kBuy : "") << kToDrive << script;
   fs::path out = dir / (name + ".out");
   std::string cmd = "ESTRADA_DB_URL=http://127.0.0.1:9/ '" + GameExe().string() +
                     "' --headless --data-dir '" + (dir / "data").string() + "' --script '" +
