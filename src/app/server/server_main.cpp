@@ -1,6 +1,7 @@
 // estrada-server -port7005: the online driving scene, headless, as a server only. Runs the
 // engine at 50 frames a second of real time while players are connected; while nobody is, it
-// sleeps in the socket and wakes for the first packet. SIGINT or SIGTERM stop it cleanly.
+// sleeps in the socket (at least once a second a frame runs) and wakes for the first packet, but
+// never runs frames faster than its tick, whatever arrives. SIGINT or SIGTERM stop it cleanly.
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -10,9 +11,9 @@
 
 #include "app/server/server_args.h"
 #include "platform/engine/engine.h"
-#include "platform/physics/physics_world.h"
 #include "platform/engine/log.h"
 #include "platform/netlayer/network_manager.h"
+#include "platform/physics/physics_world.h"
 #include "scenes/authoring/scenes.h"
 
 using namespace estrada;
@@ -72,12 +73,10 @@ int main(int argc, char** argv) {
       auto last = Clock::now();
       auto next = last + kFrame;
       while (!g_stop && nm->serverActive()) {
-        if (nm->server()->ConnectionCount() == 0) {
-          nm->server()->WaitForTraffic(kIdleWaitMs);
-          next = Clock::now();
-        } else {
-          std::this_thread::sleep_until(next);
-        }
+        // Idle, a datagram ends the wait early, but the frame still waits for its tick: a flood
+        // of junk costs the socket reads, not a frame each.
+        if (nm->server()->ConnectionCount() == 0) nm->server()->WaitForTraffic(kIdleWaitMs);
+        std::this_thread::sleep_until(next);
         const auto now = Clock::now();
         engine.Frame(std::chrono::duration<double>(now - last).count());
         last = now;

@@ -2,6 +2,8 @@
 
 #include <enet/enet.h>
 
+#include <arpa/inet.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <limits>
@@ -39,6 +41,24 @@ bool EnsureEnet() {
     return true;
   }();
   return ok;
+}
+
+// The server whose ENet host is being serviced on this thread; ENet's datagram hook carries no
+// context of its own and only runs inside enet_host_service.
+thread_local NetServer* tServicing = nullptr;
+
+struct Servicing {
+  explicit Servicing(NetServer* s) : previous(tServicing) { tServicing = s; }
+  ~Servicing() { tServicing = previous; }
+  NetServer* previous;
+};
+
+std::string HostText(uint32_t host) {
+  ENetAddress a{};
+  a.host = host;
+  char ip[64] = "?";
+  enet_address_get_host_ip(&a, ip, sizeof ip);
+  return ip;
 }
 
 uint64_t NowMs() {
@@ -193,15 +213,25 @@ bool NetServer::Start() {
     return false;
   }
   address.port = config_.port;
-  // One spare peer slot so that a client over the limit is told so instead of timing out.
-  host_ =
-      enet_host_create(&address, static_cast<size_t>(RemoteCapacity()) + 1, kEnetChannels, 0, 0);
+  // Peers for the players plus the handshake slots: requests in progress (and a client over the
+  // limit being told so) never take a player's place, and a flood of them is bounded apart.
+  const int peers = RemoteCapacity() + std::max(1, config_.handshakeSlots);
+  if (peers > ENET_PROTOCOL_MAXIMUM_PEER_ID) {
+    Log::Error("connection limit " + std::to_string(config_.maxConnections) + " and " +
+               std::to_string(config_.handshakeSlots) + " handshake slots are too many peers");
+    return false;
+  }
+  host_ = enet_host_create(&address, static_cast<size_t>(peers), kEnetChannels, 0, 0);
   if (!host_) {
     Log::Error("could not open UDP port " + std::to_string(config_.port) + " on " +
                config_.bindAddress);
     return false;
   }
   SetPacketLimits(host_, config_.maxPacketBytes);
+  host_->intercept = &NetServer::Intercept;
+  unverifiedSince_.assign(host_->peerCount, 0);
+  pendingByAddress_.clear();
+  pendingTotal_ = 0;
   ENetAddress bound{};
   port_ = enet_socket_get_address(host_->socket, &bound) == 0 ? bound.port : config_.port;
   running_ = true;
@@ -312,28 +342,104 @@ void NetServer::PollLinks(std::vector<NetEvent>& events) {
   }
 }
 
+int NetServer::Intercept(ENetHost* host, ENetEvent*) {
+  NetServer* self = tServicing;
+  if (!self || self->host_ != host) return 0;
+  return self->AdmitConnectRequest() ? 0 : 1;
+}
+
+bool NetServer::AdmitConnectRequest() {
+  // Only a datagram to no peer (id 0xFFF) whose first command is CONNECT can make ENet take a
+  // peer; everything else is left to ENet, which drops what is not for a known peer.
+  const uint8_t* d = host_->receivedData;
+  const size_t n = host_->receivedDataLength;
+  if (n < 2) return true;
+  const uint16_t header = static_cast<uint16_t>(d[0] << 8 | d[1]);
+  if ((header & ~(ENET_PROTOCOL_HEADER_FLAG_MASK | ENET_PROTOCOL_HEADER_SESSION_MASK)) !=
+      ENET_PROTOCOL_MAXIMUM_PEER_ID)
+    return true;
+  const size_t at = (header & ENET_PROTOCOL_HEADER_FLAG_SENT_TIME) ? 4 : 2;
+  if ((header & ENET_PROTOCOL_HEADER_FLAG_COMPRESSED) || n <= at) return false;
+  if ((d[at] & ENET_PROTOCOL_COMMAND_MASK) != ENET_PROTOCOL_COMMAND_CONNECT) return true;
+  const uint32_t from = host_->receivedAddress.host;
+  int& mine = pendingByAddress_[from];
+  const bool perAddress = mine >= config_.handshakesPerAddress;
+  if (perAddress || pendingTotal_ >= config_.handshakeSlots) {
+    const std::string address = HostText(from);
+    log_.Write(LogLevel::Warning, "connect dropped", perAddress ? address : "",
+               "dropped a connection request from " + address + ": " +
+                   (perAddress ? std::to_string(mine) + " handshakes already in progress from there"
+                               : std::to_string(pendingTotal_) + " handshakes in progress"));
+    if (mine == 0) pendingByAddress_.erase(from);
+    return false;
+  }
+  // Counted now, so that one read of a full socket cannot take more; the sweep recounts from the
+  // peers themselves before the next read.
+  ++mine;
+  ++pendingTotal_;
+  return true;
+}
+
+void NetServer::SweepHandshakes() {
+  const uint64_t now = NowMs();
+  pendingByAddress_.clear();
+  pendingTotal_ = 0;
+  for (size_t i = 0; i < host_->peerCount; ++i) {
+    ENetPeer* peer = &host_->peers[i];
+    // Registered connections carry their id; every other live peer is a handshake under way or
+    // a refusal (or a goodbye) being delivered, and gets a short deadline.
+    if (peer->state == ENET_PEER_STATE_DISCONNECTED || peer->data != nullptr) {
+      unverifiedSince_[i] = 0;
+      continue;
+    }
+    if (unverifiedSince_[i] == 0) unverifiedSince_[i] = now;
+    if (now - unverifiedSince_[i] >= config_.handshakeTimeoutMs) {
+      enet_peer_reset(peer);
+      unverifiedSince_[i] = 0;
+      continue;
+    }
+    ++pendingByAddress_[peer->address.host];
+    ++pendingTotal_;
+  }
+}
+
 void NetServer::PollEnet(std::vector<NetEvent>& events) {
+  if (!host_) return;
+  Servicing servicing(this);
+  SweepHandshakes();
+  log_.Flush();
   ENetEvent ev;
+  int quietRounds = 0;
   while (host_) {
     const int r = enet_host_service(host_, &ev, 0);
     if (r < 0) {
       Log::Error("ENet service failed on the server socket");
       break;
     }
-    if (r == 0) break;
+    if (r == 0) {
+      // Each round reads at most 256 datagrams; read on while more wait, up to the budget.
+      if (++quietRounds >= config_.receiveRounds) break;
+      enet_uint32 condition = ENET_SOCKET_WAIT_RECEIVE;
+      if (enet_socket_wait(host_->socket, &condition, 0) != 0 ||
+          !(condition & ENET_SOCKET_WAIT_RECEIVE))
+        break;
+      continue;
+    }
     ENetPeer* peer = ev.peer;
     switch (ev.type) {
       case ENET_EVENT_TYPE_CONNECT: {
         peer->data = nullptr;
         if (ev.data != kTransportVersion) {
-          Log::Warning("refused connection from " + AddressText(peer->address) +
-                       ": transport version " + std::to_string(ev.data));
+          log_.Write(LogLevel::Warning, "version", HostText(peer->address.host),
+                     "refused connection from " + AddressText(peer->address) +
+                         ": transport version " + std::to_string(ev.data));
           enet_peer_disconnect(peer, static_cast<enet_uint32>(DisconnectReason::VersionMismatch));
           break;
         }
         if (RemoteCount() >= RemoteCapacity()) {
-          Log::Warning("refused connection from " + AddressText(peer->address) + ": server full (" +
-                       std::to_string(config_.maxConnections) + " connections)");
+          log_.Write(LogLevel::Warning, "full", HostText(peer->address.host),
+                     "refused connection from " + AddressText(peer->address) + ": server full (" +
+                         std::to_string(config_.maxConnections) + " connections)");
           enet_peer_disconnect(peer, static_cast<enet_uint32>(DisconnectReason::ServerFull));
           break;
         }
@@ -484,15 +590,28 @@ bool NetClient::Connect(const std::string& host, uint16_t port) {
     return false;
   }
   SetPacketLimits(host_, config_.maxPacketBytes);
-  peer_ = enet_host_connect(host_, &address, kEnetChannels, kTransportVersion);
-  if (!peer_) {
+  serverHost_ = address.host;
+  serverPort_ = address.port;
+  attempts_ = 0;
+  connectionId_ = -1;
+  connectStartedMs_ = NowMs();
+  if (!StartAttempt()) {
     Log::Error("could not start a connection to " + host + ":" + std::to_string(port));
     Close();
     return false;
   }
+  return true;
+}
+
+bool NetClient::StartAttempt() {
+  ENetAddress address{};
+  address.host = serverHost_;
+  address.port = serverPort_;
+  peer_ = enet_host_connect(host_, &address, kEnetChannels, kTransportVersion);
+  if (!peer_) return false;
   enet_peer_timeout(peer_, 0, config_.timeoutMs, config_.timeoutMs);
-  connectionId_ = -1;
-  connectStartedMs_ = NowMs();
+  attemptStartedMs_ = NowMs();
+  ++attempts_;
   return true;
 }
 
@@ -542,6 +661,12 @@ void NetClient::Poll(std::vector<NetEvent>& events) {
       case ENET_EVENT_TYPE_DISCONNECT: {
         NetEvent e{NetEvent::Type::Disconnected, connectionId_};
         e.reason = ReasonFromWire(ev.data);
+        // A handshake the server gave up on (as it does under a flood) is asked again while
+        // time remains; a refusal with a reason is final.
+        if (connectionId_ < 0 && e.reason == DisconnectReason::Timeout &&
+            NowMs() - connectStartedMs_ < config_.connectTimeoutMs && StartAttempt()) {
+          break;
+        }
         if (connectionId_ < 0) {
           Log::Warning(std::string("could not connect to the server: ") +
                        DisconnectReasonName(e.reason));
@@ -554,9 +679,20 @@ void NetClient::Poll(std::vector<NetEvent>& events) {
         break;
     }
   }
-  if (host_ && connectionId_ < 0 && NowMs() - connectStartedMs_ > config_.connectTimeoutMs) {
-    Log::Warning("could not connect to the server: timed out");
+  if (host_ && connectionId_ < 0 && NowMs() - connectStartedMs_ <= config_.connectTimeoutMs &&
+      peer_ && peer_->state != ENET_PEER_STATE_CONNECTED &&
+      NowMs() - attemptStartedMs_ > config_.attemptTimeoutMs) {
+    // No answer to the request: it was likely dropped. A fresh handshake, not ENet's slowly
+    // backed-off resend of the same one.
+    Log::Info("no answer from the server yet; asking again (attempt " +
+              std::to_string(attempts_ + 1) + ")");
     enet_peer_reset(peer_);
+    if (!StartAttempt()) peer_ = nullptr;
+  }
+  if (host_ && connectionId_ < 0 &&
+      (!peer_ || NowMs() - connectStartedMs_ > config_.connectTimeoutMs)) {
+    Log::Warning("could not connect to the server: timed out");
+    if (peer_) enet_peer_reset(peer_);
     Close();
     NetEvent e{NetEvent::Type::Disconnected, -1};
     e.reason = DisconnectReason::Timeout;

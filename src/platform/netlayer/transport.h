@@ -15,10 +15,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/log_limiter.h"
 #include "platform/netlayer/simulator.h"
 
 struct _ENetHost;
 struct _ENetPeer;
+struct _ENetEvent;
 
 namespace estrada {
 
@@ -93,6 +95,15 @@ struct NetServerConfig {
   bool hostClient = false;              // connection 0 is this process's own client
   size_t maxPacketBytes = kMaxPacketBytes;
   uint32_t timeoutMs = 10000;  // a peer silent this long is dropped, milliseconds
+  // A connection request takes a peer before anything about the sender is known, so requests are
+  // bounded apart from the players: this many handshakes at once in all, this many from one
+  // address, each given this long to complete before its peer is freed.
+  int handshakeSlots = 256;
+  int handshakesPerAddress = 8;
+  uint32_t handshakeTimeoutMs = 1500;
+  // ENet service rounds per Poll (each reads up to 256 datagrams): bounds what a flood costs a
+  // frame while still draining the socket well ahead of any real traffic.
+  int receiveRounds = 16;
 };
 
 class NetServer {
@@ -133,6 +144,8 @@ class NetServer {
   bool HasConnection(int connection) const { return connections_.count(connection) != 0; }
   // Round-trip time in milliseconds (ENet's estimate; 0 for in-process links).
   uint32_t RoundTripMs(int connection) const;
+  // Peers held by handshakes that have not completed (or refusals still being delivered).
+  int PendingHandshakes() const { return pendingTotal_; }
 
  private:
   struct Connection {
@@ -146,6 +159,11 @@ class NetServer {
   void PollEnet(std::vector<NetEvent>& events);
   void PollLinks(std::vector<NetEvent>& events);
   bool CheckSize(size_t n) const;
+  // Frees the peers of handshakes past their deadline and recounts those in progress.
+  void SweepHandshakes();
+  // ENet's hook for every datagram: connection requests over the budget are dropped unread.
+  static int Intercept(_ENetHost* host, _ENetEvent* event);
+  bool AdmitConnectRequest();
 
   NetServerConfig config_;
   _ENetHost* host_ = nullptr;
@@ -153,12 +171,19 @@ class NetServer {
   bool running_ = false;
   bool hostClientTaken_ = false;
   std::map<int, Connection> connections_;
-  std::vector<NetEvent> pending_;  // events the server caused itself (its own disconnects)
+  std::vector<NetEvent> pending_;          // events the server caused itself (its own disconnects)
+  std::vector<uint64_t> unverifiedSince_;  // per ENet peer, ms; 0 = none in progress
+  std::map<uint32_t, int> pendingByAddress_;  // IPv4 address (network order) -> handshakes
+  int pendingTotal_ = 0;
+  LogLimiter log_;
 };
 
 struct NetClientConfig {
   uint32_t connectTimeoutMs = 5000;  // milliseconds to get a connection id before giving up
-  uint32_t timeoutMs = 10000;        // an established server silent this long is dropped
+  // A request the server dropped (under a flood of forged ones) is sent again, as a fresh
+  // handshake, after this long without an answer.
+  uint32_t attemptTimeoutMs = 1000;
+  uint32_t timeoutMs = 10000;  // an established server silent this long is dropped
   size_t maxPacketBytes = kMaxPacketBytes;
 };
 
@@ -184,10 +209,15 @@ class NetClient final : public ClientTransport {
 
  private:
   void Close();
+  bool StartAttempt();
 
   NetClientConfig config_;
   _ENetHost* host_ = nullptr;
   _ENetPeer* peer_ = nullptr;
+  uint32_t serverHost_ = 0;  // the resolved server address (ENet's form)
+  uint16_t serverPort_ = 0;
+  uint64_t attemptStartedMs_ = 0;
+  int attempts_ = 0;
   int connectionId_ = -1;
   bool disconnecting_ = false;
   uint64_t connectStartedMs_ = 0;

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "platform/engine/log.h"
+#include "platform/netlayer/forged_connect.h"
 
 namespace estrada {
 namespace {
@@ -298,6 +299,89 @@ TEST(Transport, in_process_clients_over_a_lossy_network_lose_only_unreliable_pac
   EXPECT_EQ(reliable, 200);
   EXPECT_LT(unreliable, 190);  // 20 % loss, plus stale packets overtaken by jitter
   EXPECT_GT(unreliable, 100);
+}
+
+TEST(Transport, forged_connects_from_many_ports_do_not_lock_a_real_client_out) {
+  // Every player slot and more is asked for by forged requests, from many ports of two other
+  // addresses, again and again while a real client connects.
+  NetServer server(LoopbackConfig(8));
+  ASSERT_TRUE(server.Start());
+  attack::ForgedSenders flood1("127.0.3.1", 100), flood2("127.0.3.2", 100);
+  ASSERT_EQ(flood1.size() + flood2.size(), 200u);
+  Peer s;
+  for (int round = 0; round < 5; ++round) {
+    flood1.SendRound(server.Port());
+    flood2.SendRound(server.Port());
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    server.Poll(s.events);
+  }
+  EXPECT_LE(server.PendingHandshakes(), 2 * NetServerConfig{}.handshakesPerAddress);
+  NetClient client;
+  ASSERT_TRUE(client.Connect("127.0.0.1", server.Port()));
+  Peer c;
+  ASSERT_TRUE(PumpUntil(
+      [&] {
+        flood1.SendRound(server.Port());
+        flood2.SendRound(server.Port());
+        server.Poll(s.events);
+        client.Poll(c.events);
+      },
+      [&] { return client.IsConnected(); }))
+      << "the real client was locked out by forged requests";
+  EXPECT_EQ(s.Count(NetEvent::Type::Connected), 1) << "no forged request became a connection";
+  EXPECT_EQ(server.ConnectionCount(), 1);
+}
+
+TEST(Transport, half_open_handshakes_are_freed_within_two_seconds) {
+  NetServerConfig cfg = LoopbackConfig(4);
+  cfg.handshakeTimeoutMs = 300;
+  cfg.handshakeSlots = 32;
+  NetServer server(cfg);
+  ASSERT_TRUE(server.Start());
+  // From many addresses, more than the handshake slots: the surplus is dropped unread.
+  std::vector<std::unique_ptr<attack::ForgedSenders>> senders;
+  for (int i = 0; i < 40; ++i)
+    senders.push_back(
+        std::make_unique<attack::ForgedSenders>("127.0.4." + std::to_string(i + 1), 4));
+  Logger::Instance().Clear();
+  for (auto& f : senders) f->SendRound(server.Port());
+  Peer s;
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  server.Poll(s.events);
+  server.Poll(s.events);
+  EXPECT_GT(server.PendingHandshakes(), 0);
+  EXPECT_LE(server.PendingHandshakes(), cfg.handshakeSlots);
+  EXPECT_TRUE(Logger::Instance().Contains("dropped a connection request from 127.0.4."));
+  ASSERT_TRUE(
+      PumpUntil([&] { server.Poll(s.events); }, [&] { return server.PendingHandshakes() == 0; }));
+  EXPECT_EQ(s.Count(NetEvent::Type::Connected), 0);
+}
+
+TEST(Transport, a_client_whose_request_is_dropped_asks_again) {
+  // The server drops every request from this address while its budget is spent by forged ones
+  // from the same address; once they are freed, the client's next attempt gets in.
+  NetServerConfig cfg = LoopbackConfig(4);
+  cfg.handshakeTimeoutMs = 400;
+  NetServer server(cfg);
+  ASSERT_TRUE(server.Start());
+  attack::ForgedSenders flood("127.0.0.1", NetServerConfig{}.handshakesPerAddress);
+  flood.SendRound(server.Port());
+  Peer s, c;
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  server.Poll(s.events);
+  ASSERT_EQ(server.PendingHandshakes(), NetServerConfig{}.handshakesPerAddress);
+  NetClientConfig ccfg;
+  ccfg.attemptTimeoutMs = 300;
+  NetClient client(ccfg);
+  ASSERT_TRUE(client.Connect("127.0.0.1", server.Port()));
+  Logger::Instance().Clear();
+  ASSERT_TRUE(PumpUntil(
+      [&] {
+        server.Poll(s.events);
+        client.Poll(c.events);
+      },
+      [&] { return client.IsConnected(); }));
+  EXPECT_TRUE(Logger::Instance().Contains("asking again"));
 }
 
 }  // namespace
