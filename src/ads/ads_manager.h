@@ -1,6 +1,7 @@
 #pragma once
-// The scene's ad manager: the banner along the top, the full-screen interstitial and the
-// rewarded video. Rewards are paid by their own buttons, never by this component.
+// The scene's ad manager: the banner along the top, the full-screen interstitial, the rewarded
+// video, the app-open ad and the rewarded interstitial. Rewards are paid by their own buttons,
+// never by this component; what it logs is what the game's ads code has always logged.
 #include <memory>
 #include <string>
 
@@ -12,8 +13,13 @@ namespace estrada {
 class AdsManager : public Component {
  public:
   std::string bannerID, InterestitialID, rewardedID, appId;
+  std::string appOpenID, rewardedInterstitialID;
   std::string patrocinioID, deviceID;
+  // The targeting keyword of the app-open and rewarded-interstitial requests.
+  std::string keyword;
   std::shared_ptr<AdObject> mBannerAd, mInterestitialAd, mRewardedAd;
+  std::shared_ptr<AdObject> appOpenAd, rewardedInterstitialAd;
+  bool isShowingAppOpenAd = false;
   bool Exibindo = false;
 
   // The scene's manager, found on first use.
@@ -32,6 +38,10 @@ class AdsManager : public Component {
   void ShowInterestitial();
   void RequestRewardBasedVideo();
   void ShowVideoRewarded();
+  void RequestAndLoadAppOpenAd();
+  void ShowAppOpenAd();
+  void RequestAndLoadRewardedInterstitialAd();
+  void ShowRewardedInterstitialAd();
 
  private:
   static Ref<AdsManager> instance_;

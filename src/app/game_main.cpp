@@ -17,6 +17,8 @@
 #include "platform/engine/log.h"
 #include "platform/engine/random.h"
 #include "platform/locale/currency.h"
+#include "platform/services/ads_service.h"
+#include "platform/services/notifications.h"
 #include "platform/store/store.h"
 #include "platform/web/web.h"
 #include "platform/world/audio_source.h"
@@ -183,6 +185,13 @@ int main(int argc, char** argv) {
   SetLocale(ChooseLocale(opt.locale));
   AudioClips::SetDirectory(DataRoot() / "audio");
   if (opt.hasSeed) Random::Seed(opt.seed);
+  // The house ads of this build's unit ids; invitations go to the desktop's notification
+  // service when there is one (its absence is logged once when one falls due).
+  AdsService::Instance().Configure(HouseAdsInventory(Config(), DataRoot()));
+  NotificationCenter::Instance().SetSink(MakeDbusNotificationSink((DataRoot() / "ads").string()));
+  struct StopNotifications {
+    ~StopNotifications() { NotificationCenter::Instance().SetSink(nullptr); }
+  } stopNotifications;
 
   int code = 0;
 #ifdef ESTRADA_HAS_WINDOW

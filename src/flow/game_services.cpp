@@ -3,6 +3,8 @@
 #include <chrono>
 
 #include "platform/services/ads_service.h"
+#include "platform/services/notifications.h"
+#include "platform/services/toasts.h"
 #include "platform/store/store.h"
 #include "platform/web/web.h"
 
@@ -20,7 +22,10 @@ void GameServices::BeginFrame() {
     }
   }
   web.Poll();
-  AdsService::Instance().Tick(engine_.time().unscaledTime);
+  double now = engine_.time().unscaledTime;
+  AdsService::Instance().Tick(now);
+  Toasts::Instance().Tick(now);
+  NotificationCenter::Instance().Tick(now);
 }
 
 void GameServices::LateFrame() { Prefs().Tick(engine_.time().realtimeSinceStartup); }

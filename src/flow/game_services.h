@@ -1,6 +1,6 @@
 #pragma once
 // Joins the platform services that need the frame to the engine: web completions, the ads
-// service's loads and the settings store's own flushes.
+// service's loads and countdowns, toasts, due notifications and the settings store's own flushes.
 #include "platform/engine/engine.h"
 
 namespace estrada {

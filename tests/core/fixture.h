@@ -10,10 +10,12 @@
 #include "platform/engine/log.h"
 #include "platform/locale/currency.h"
 #include "platform/services/ads_service.h"
+#include "platform/store/build_settings.h"
 #include "platform/store/store.h"
 #include "platform/ui/widgets.h"
 #include "platform/web/reachability.h"
 #include "scenes/authoring/scenes.h"
+#include "scenes/authoring/vehicle_templates.h"
 
 namespace estrada {
 
@@ -28,6 +30,7 @@ class GameFixture : public ::testing::Test {
     SetLocale("pt_BR");
     SetReachabilityOverride(true);
     AdsService::Instance().Reset();
+    AdsService::Instance().Configure(HouseAdsInventory(BuildSettings{}, DataRoot()));
     Application::ResetQuit();
     Logger::Instance().Clear();
     engine.SetFixedFrameTime(1.0 / 60);

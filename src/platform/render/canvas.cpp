@@ -33,9 +33,17 @@ void Walk(GameObject* go, std::vector<CanvasNode>& out) {
 }  // namespace
 
 std::vector<CanvasNode> CollectCanvas(const Engine& engine) {
-  std::vector<CanvasNode> out;
+  std::vector<GameObject*> roots;
   for (int scene : {Engine::kPersistentScene, engine.activeSceneId()})
-    for (GameObject* root : engine.Roots(scene)) Walk(root, out);
+    for (GameObject* root : engine.Roots(scene)) roots.push_back(root);
+  auto order = [](GameObject* go) {
+    auto* rt = go->GetComponent<RectTransform>();
+    return rt ? rt->sortingOrder : 0;
+  };
+  std::stable_sort(roots.begin(), roots.end(),
+                   [&](GameObject* a, GameObject* b) { return order(a) < order(b); });
+  std::vector<CanvasNode> out;
+  for (GameObject* root : roots) Walk(root, out);
   return out;
 }
 

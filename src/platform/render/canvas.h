@@ -28,8 +28,9 @@ struct CanvasNode {
 };
 
 // Every object active in the hierarchy that has a RectTransform, parents before children and
-// earlier siblings before later ones, so that later entries draw on top. Roots of the persistent
-// scene come first, then the active scene's.
+// earlier siblings before later ones, so that later entries draw on top. Roots are taken in the
+// order of their RectTransform's sortingOrder; among equal ones the persistent scene's come
+// first, then the active scene's.
 std::vector<CanvasNode> CollectCanvas(const Engine& engine);
 
 }  // namespace estrada

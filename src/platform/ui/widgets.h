@@ -30,6 +30,9 @@ class RectTransform : public Component {
   Vec2 pivot{0.5f, 0.5f};
   Vec2 anchoredPosition{};
   Vec2 sizeDelta{100, 30};
+  // On a root: roots with a higher order are drawn over lower ones and take the pointer first
+  // (the ads and toasts over every scene's HUD). Equal orders keep the scene order.
+  int sortingOrder = 0;
 
   struct Rect {
     float x = 0, y = 0, width = 0, height = 0;  // bottom-left origin, canvas units

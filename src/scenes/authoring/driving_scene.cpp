@@ -10,6 +10,7 @@
 #include "platform/vehicle/chase_camera.h"
 #include "platform/vehicle/keyboard_driver.h"
 #include "platform/world/mesh_renderer.h"
+#include "scenes/authoring/ads_scene.h"
 #include "scenes/authoring/cockpit_hud.h"
 #include "scenes/authoring/freight_scene.h"
 #include "scenes/authoring/gps_scene.h"
@@ -170,6 +171,7 @@ void BuildDrivingScene(Engine& e, bool online) {
     spawn->BalsaVolta = Ferry(e, *map, "BalsaVolta3D", "BalsaVolta3D");
     spawn->BalsaVolta->SetActive(false);
   }
+  BuildDrivingAds(e, truckCanvas, busCanvas);
   spawn->CameraGPS = mapCam;
   spawn->SistemaFretes = frete;
   spawn->SistemaPassageiros = passageiros;
@@ -177,6 +179,7 @@ void BuildDrivingScene(Engine& e, bool online) {
   // Offline and online, the vehicle comes into being through the network session: this
   // device's own host offline, a game server online.
   AddNetworkSession(e, online);
+  WireRewardVideos(e);
 }
 
 void RegisterScenes(Engine& engine) {

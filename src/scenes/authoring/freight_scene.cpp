@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "ads/ads_manager.h"
 #include "jobs/freight/engata_carreta.h"
 #include "jobs/freight/enter_deposito.h"
 #include "jobs/freight/entregas_fretes.h"
@@ -187,12 +186,6 @@ EntregasFretes* BuildFreightSystem(Engine& e, Transform* group, const RegionMap&
     end->ValorDobrado = FormatarValor(2 * info.pagamento);
     go->SetActive(false);
     f->Ponto(d) = go;
-    // The doubled pay comes with a rewarded video; the pay itself does not wait for it.
-    if (Button* dobrado = DobradoDe(*cockpit, d)) {
-      dobrado->onClick.AddListener([] {
-        if (AdsManager* ads = AdsManager::Instance()) ads->ShowVideoRewarded();
-      });
-    }
     GameObject* target = e.CreateObject(info.rota, group);
     auto* rota = target->AddComponent<ExemploGPS>();
     rota->destino = go;

@@ -14,6 +14,7 @@
 #include "net/push_info_database.h"
 #include "platform/ui/builder.h"
 #include "platform/world/audio_source.h"
+#include "scenes/authoring/ads_scene.h"
 #include "scenes/authoring/network_setup.h"
 #include "scenes/authoring/scenes.h"
 #include "scenes/authoring/showroom_scene.h"
@@ -107,13 +108,7 @@ void BuildMenuScene(Engine& e) {
   data->AddComponent<ApllicationSet>();
   data->AddComponent<GarbageCollect>();
 
-  GameObject* adsObj = e.CreateObject("Ads");
-  auto* ads = adsObj->AddComponent<AdsManager>();
   const BuildSettings& cfg = Config();
-  ads->bannerID = cfg.ad_banner_id;
-  ads->InterestitialID = cfg.ad_interstitial_id;
-  ads->rewardedID = cfg.ad_rewarded_id;
-  ads->appId = cfg.ad_app_id;
 
   e.CreateObject("ServerData")->AddComponent<pushInfoDatabase>();
   auto* click = e.CreateObject("Click")->AddComponent<AudioSource>();
@@ -140,6 +135,7 @@ void BuildMenuScene(Engine& e) {
 
   GameObject* menu = Panel(e, c, "MenuInicial");
   Transform* m = &menu->transform();
+  AdsManager* ads = BuildMenuAds(e, m, money);
   MakeText(e, m, "Titulo", "ESTRADA", {640, 600, 800, 100}, 72);
   Button* jogar = MakeButton(e, m, "EscolheuJogar", "JOGAR", {640, 420, 360, 90});
   Button* nick = MakeButton(e, m, "EscolheuNickName", "NOME", {640, 310, 360, 80});

@@ -1,0 +1,137 @@
+// Every reward button pays its "by ad" amount at once, from the button the routing table names,
+// in the real driving scene and the menu; and each reward button also asks for a rewarded video.
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/data_game.h"
+#include "core/fixture.h"
+#include "jobs/freight/enter_deposito.h"
+#include "jobs/freight/entregas_fretes.h"
+#include "jobs/freight/fretes_tabela.h"
+#include "core/veiculo_escolhido.h"
+#include "platform/physics/rigidbody.h"
+#include "scenes/authoring/ads_scene.h"
+#include "vehicles/truck_manager.h"
+
+namespace estrada {
+namespace {
+
+class RewardRouting : public GameFixture {
+ public:
+  GameObject* player = nullptr;
+  Rigidbody* rb = nullptr;
+
+  // An offline drive of catalogue vehicle `numero` from the home start point, handed to the
+  // scene's systems.
+  void Drive(int numero) {
+    Prefs().SetString("Online", "false");
+    GameObject* carried = engine.CreateObject("Viagem");
+    carried->AddComponent<VeiculoEscolhido>()->Numero = numero;
+    engine.DontDestroyOnLoad(carried);
+    engine.LoadScene(kOfflineScene);
+    engine.Frames(3);
+    Press("BTNCasa");
+    engine.Frames(90);  // the vehicle is handed to the systems one second after it wakes
+    Truck_Manager* tm = Truck_Manager::instancia.get();
+    ASSERT_NE(tm, nullptr);
+    player = tm->gameObject();
+    rb = tm->RBVeiculo.get();
+    ASSERT_NE(rb, nullptr);
+  }
+  void PutAt(GameObject* place) {
+    rb->SetVelocity({});
+    rb->SetAngularVelocity({});
+    player->transform().SetPosition(place->transform().position() + Vec3{0, 0.5f, 0});
+    engine.Frames(5);
+  }
+  // A freight job to `destino`, accepted at its depot's board, and the vehicle at the point.
+  void DeliverTo(Destino destino) {
+    EntregasFretes* f = EntregasFretes::instanciafretes.get();
+    ASSERT_NE(f, nullptr);
+    int row = -1;
+    for (int i = 0; i < kFretes; ++i)
+      if (TabelaFretes()[i].destino == destino) row = i;
+    ASSERT_GE(row, 0);
+    f->Inicio(TabelaFretes()[row].origem)->GetComponent<EnterDeposito>()->AceitouMostrarFretes();
+    ASSERT_TRUE(f->Botao(row)->Click());
+    engine.Frame();
+    PutAt(f->Ponto(destino).get());
+  }
+};
+
+TEST_F(RewardRouting, EveryRewardButtonPaysItsAmountAtOnce) {
+  struct Row {
+    const char* button;
+    std::function<void(RewardRouting&)> setUp;
+    float paid;
+  };
+  auto freight = [](Destino d) { return [d](RewardRouting& t) { t.DeliverTo(d); }; };
+  const Row rows[] = {
+      {"BTNADSTerminaFretesCeasa", freight(Destino::Ceasa), 4500},
+      {"BTNADSTerminaFretesConcessionaria", freight(Destino::Concessionaria), 5000},
+      {"BTNADSTerminaFretesEmpresa2", freight(Destino::Empresa2), 4200},
+      {"BTNADSTerminaFretesFazenda", freight(Destino::Fazenda), 5200},
+      {"BTNADSTerminaFretesGaragem", freight(Destino::Garagem), 3600},
+      {"BTNADSTerminaFretesHospital", freight(Destino::Hospital), 4200},
+      {"BTNADSTerminaFretesMercado", freight(Destino::Mercado), 3200},
+      {"BTNADSTerminaFretesMercadinho", freight(Destino::Mercadinho), 4500},
+      {"BTNADSTerminaFretesObra", freight(Destino::Obra), 5600},
+      {"BTNADSTerminaFretesOficina", freight(Destino::Oficina), 3200},
+      {"BTNADSTerminaFretesPorto", freight(Destino::Porto), 2500},
+      {"BTNADSTerminaFretesPosto", freight(Destino::Posto), 4500},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.button);
+    SetUp();
+    ASSERT_NO_FATAL_FAILURE(Drive(0));
+    engine.Frames(60);  // a rewarded video has loaded
+    ASSERT_NO_FATAL_FAILURE(row.setUp(*this));
+    Logger::Instance().Clear();
+    DataGame::Result = 100;
+    Press(row.button);
+    EXPECT_EQ(DataGame::Result, 100 + row.paid) << "paid on the press, no ad watched";
+    int videos = 0;
+    for (const LogLine& l : Logger::Instance().All()) videos += l.text == "Mostrou PREMIADO";
+    EXPECT_EQ(videos, 1);
+    auto shown = AdsService::Instance().Showing();
+    ASSERT_NE(shown, nullptr) << "the reward button plays a rewarded video";
+    EXPECT_EQ(shown->format, AdFormat::Rewarded);
+    engine.Destroy(engine.Find("Viagem", true));
+    engine.Frame();
+  }
+}
+
+TEST_F(RewardRouting, TheMenusBonusButtonAddsThreeHundredWithARewardedInterstitial) {
+  StartMenu();
+  engine.Frames(60);
+  DataGame::Result = -50;
+  Press("DinheiroADS");
+  EXPECT_EQ(DataGame::Result, 250);
+  EXPECT_TRUE(Logger::Instance().Contains("Rewarded Interstitial ad loaded."));
+  auto shown = AdsService::Instance().Showing();
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->format, AdFormat::RewardedInterstitial);
+  // The bonus is the button's: pressing again pays again though no ad is ready.
+  engine.Frames(6 * 60);
+  Press("AnuncioFechar");
+  Press("DinheiroADS");
+  EXPECT_EQ(DataGame::Result, 550);
+  EXPECT_TRUE(Logger::Instance().Contains("Rewarded Interstitial ad is not ready yet."));
+}
+
+TEST_F(RewardRouting, WiringTheVideosAgainAddsNothing) {
+  ASSERT_NO_FATAL_FAILURE(Drive(0));
+  std::vector<std::pair<Button*, size_t>> buttons;
+  for (const char* name : RewardButtonNames())
+    for (GameObject* go : engine.FindAllByName(name, true))
+      if (Button* b = go->GetComponent<Button>()) buttons.push_back({b, b->onClick.ListenerCount()});
+  EXPECT_GE(buttons.size(), 12u) << "the twelve freight reward buttons at least";
+  WireRewardVideos(engine);
+  for (auto& [b, before] : buttons)
+    EXPECT_EQ(b->onClick.ListenerCount(), before) << b->gameObject()->name;
+}
+
+}  // namespace
+}  // namespace estrada
