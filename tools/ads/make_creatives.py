@@ -86,13 +86,14 @@ def globe(cx, cy, r):
     return layers
 
 
-def signal(cx, cy):
+def signal(cx, cy, scale=1.0):
     """Arcs of a radio signal rising from (cx, cy)."""
     layers = []
-    for i, r in enumerate((22, 44, 66)):
-        arc = lambda x, y, r=r: max(abs(math.hypot(x - cx, y - cy) - r) - 5, (y - cy) + 0.6 * abs(x - cx))
+    for i, r in enumerate((22 * scale, 44 * scale, 66 * scale)):
+        arc = lambda x, y, r=r: max(abs(math.hypot(x - cx, y - cy) - r) - 5 * scale,
+                                    (y - cy) + 0.6 * abs(x - cx))
         layers.append((arc, (1, 0.85, 0.2, 1 - i * 0.15), (cx - r - 6, cy - r - 6, cx + r + 6, cy)))
-    layers.append((circle(cx, cy, 8), (1, 0.85, 0.2, 1), (cx - 9, cy - 9, cx + 9, cy + 9)))
+    layers.append((circle(cx, cy, 8 * scale), (1, 0.85, 0.2, 1), (cx - 9, cy - 9, cx + 9, cy + 9)))
     return layers
 
 
@@ -149,8 +150,8 @@ def banner(kind):
     dark = lambda x, y: mix((0.05, 0.12, 0.3), (0.1, 0.3, 0.6), x / bw)
     layers = [(rounded_box(110, 60, 100, 52, 10), (1, 1, 1, 0.12), (10, 8, 210, 112))]
     if kind == "online":
-        layers += truck(18, 100, 0.46, (0.85, 0.15, 0.12, 1), (0.92, 0.92, 0.95, 1))
-        layers += signal(120, 40)
+        layers += truck(18, 104, 0.46, (0.85, 0.15, 0.12, 1), (0.92, 0.92, 0.95, 1))
+        layers += signal(110, 50, 0.55)
     else:
         for i, c in enumerate([(0.9, 0.15, 0.15, 1), (0.2, 0.75, 0.3, 1), (0.15, 0.45, 0.9, 1)]):
             layers += drop(50 + i * 62, 82, 20, c)

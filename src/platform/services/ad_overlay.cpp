@@ -64,7 +64,7 @@ AdOverlay* EnsureAdOverlay(Engine& e) {
   o->BannerTexto = MakeText(e, b, "AnuncioBannerTexto", "", {290, 16, 340, 20}, 15);
   MakeText(e, b, "AnuncioBannerMarca", "Anúncio", {440, 52, 50, 14}, 11);
 
-  GameObject* full = Panel(e, r, "AnuncioTelaCheia", {}, false, {0.04f, 0.05f, 0.08f, 0.97f});
+  GameObject* full = Panel(e, r, "AnuncioTelaCheia", {}, false, {0.04f, 0.05f, 0.08f, 1});
   Transform* f = &full->transform();
   o->TelaCheia = full;
   o->Imagem = MakeImage(e, f, "AnuncioImagem", {640, 410, 880, 495}, Color::white());

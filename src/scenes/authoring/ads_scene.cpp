@@ -25,6 +25,16 @@ constexpr const char* kRewardButtons[] = {
 // Marks a button as already carrying its video.
 class VideoPremiado : public Component {};
 
+// The app-open ad is for a player who comes back to the game: shown when the window is given
+// the focus again, if one has loaded meanwhile.
+class AnuncioNaVolta : public Component {
+ public:
+  Ref<AdsManager> Ads;
+  void OnApplicationFocus(bool focused) override {
+    if (focused && Ads) Ads->ShowAppOpenAd();
+  }
+};
+
 AdsManager* MakeManager(Engine& e) {
   EnsureAdOverlay(e);
   GameObject* go = e.CreateObject("Ads");
@@ -51,6 +61,7 @@ AdsManager* BuildMenuAds(Engine& e, Transform* menuPanel, Dinheiro* money) {
   // window comes back to the front, and a rewarded interstitial for the +300 button.
   ads->RequestAndLoadAppOpenAd();
   ads->RequestAndLoadRewardedInterstitialAd();
+  ads->gameObject()->AddComponent<AnuncioNaVolta>()->Ads = ads;
   e.CreateObject("Notificacoes")->AddComponent<NotificationManager>();
 
   Ref<AdsManager> adsRef = ads;
