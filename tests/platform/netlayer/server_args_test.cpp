@@ -128,7 +128,10 @@ TEST(DedicatedServer, serves_a_client_on_the_port_of_its_argument_and_stops_on_s
   client.nm->networkTransport->port = port;
   ASSERT_TRUE(client.nm->StartClient());
   bool connected = false;
-  for (int i = 0; i < 400 && !connected; ++i) {
+  // Bounded by wall time, not by a count of frames: a loaded machine (sanitizers, a parallel
+  // test run) can take seconds to schedule a freshly started server.
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+  while (!connected && std::chrono::steady_clock::now() < deadline) {
     nettest::RunFrames({&client}, 1);
     connected = client.nm->clientConnected();
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
