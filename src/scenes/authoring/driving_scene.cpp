@@ -15,6 +15,7 @@
 #include "scenes/authoring/freight_scene.h"
 #include "scenes/authoring/gps_scene.h"
 #include "scenes/authoring/network_setup.h"
+#include "scenes/authoring/road_scene.h"
 #include "scenes/authoring/scenes.h"
 #include "scenes/authoring/vehicle_templates.h"
 #include "scenes/authoring/world_scene.h"
@@ -62,17 +63,6 @@ void FillSpawnPlaces(SpawnVehicle& s, const RegionMap& map) {
       {"CAMFazenda", &S::CAMFazenda},           {"CAMRefinaria", &S::CAMRefinaria}};
   for (auto [name, field] : cams)
     if (const Place* p = map.FindPlace(name)) s.*field = p->position;
-}
-
-GameObject* Ferry(Engine& e, const RegionMap& map, const char* dock, const char* name) {
-  GameObject* go = e.CreateObject(name);
-  if (const Place* p = map.FindPlace(dock)) {
-    go->transform().localPosition = p->position;
-    go->transform().localRotation = YawRotation(p->yaw);
-  }
-  auto* mr = go->AddComponent<MeshRenderer>();
-  mr->mesh = FerryBoatMesh();  // painted per part: hull, deck, rails, ramps, wheelhouse
-  return go;
 }
 
 }  // namespace
@@ -167,9 +157,12 @@ void BuildDrivingScene(Engine& e, bool online) {
                                             stationLabels[i], {250 + i * 260.0f, 400, 240, 110});
   if (map) {
     FillSpawnPlaces(*spawn, *map);
-    spawn->BalsaIda = Ferry(e, *map, "BalsaIda3D", "BalsaIda3D");
-    spawn->BalsaVolta = Ferry(e, *map, "BalsaVolta3D", "BalsaVolta3D");
-    spawn->BalsaVolta->SetActive(false);
+    // Tolls, speed cameras, the ferry, map lights: the ferry waiting at the first bank until
+    // the start point says otherwise.
+    FerryModels ferries = BuildRoadFacilities(e, c, *map, cockpit);
+    spawn->BalsaIda = ferries.ida;
+    spawn->BalsaVolta = ferries.volta;
+    if (ferries.volta) ferries.volta->SetActive(false);
   }
   BuildDrivingAds(e, truckCanvas, busCanvas);
   spawn->CameraGPS = mapCam;

@@ -26,6 +26,7 @@
 #include "platform/vehicle/vehicle_controller.h"
 #include "platform/world/mesh_batcher.h"
 #include "platform/world/mesh_renderer.h"
+#include "scenes/authoring/road_scene.h"
 #include "scenes/authoring/vehicle_templates.h"
 #include "vehicles/manager_truck.h"
 #include "vehicles/spawn_vehicle.h"
@@ -151,6 +152,8 @@ void MakeNetworkVehicle(GameObject* vehicle) {
     tm->PlayerIcone->SetActive(false);
     activate->allObjs.emplace_back(tm->PlayerIcone);
   }
+
+  AddRoadBodies(vehicle, activate);
 
   vehicle->AddComponent<NetworkTransform>();
   auto* ghost = vehicle->AddComponent<DisableAllColliders>();

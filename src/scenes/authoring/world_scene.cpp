@@ -25,7 +25,7 @@ struct WorldData {
   Scenery scenery;
 };
 
-// Street lamps and map lights: lit by night, dark by day, after the scene's clock.
+// Street lamps: lit by night, dark by day, after the scene's clock.
 class NightLamp : public Component {
  public:
   float litIntensity = 2.0f;
@@ -159,19 +159,6 @@ void BuildSceneryObjects(Engine& e, Transform* root, const RegionMap& map, const
       go->AddComponent<BoxCollider>()->size = b.size;
     }
   }
-  // The map lights' lamps, named after their place; the street lamps glow with their tiles.
-  for (const SceneryLamp& lamp : s.lamps) {
-    if (lamp.place.empty()) continue;
-    GameObject* go =
-        e.CreateObject("Luz", &groups[static_cast<int>(SceneryGroup::Lamps)]->transform());
-    go->transform().localPosition = lamp.light;
-    auto* light = go->AddComponent<Light>();
-    light->kind = Light::Kind::Point;
-    light->color = {1.0f, 0.92f, 0.75f, 1};
-    light->range = 60;
-    light->intensity = 0;
-    go->AddComponent<NightLamp>();
-  }
   GameObject* rails = e.CreateObject("Trens", root);
   for (const SceneryTrain& t : s.trains)
     for (const Railway& rw : map.railways)
@@ -208,6 +195,22 @@ GameObject* BuildWorld(Engine& e, const RegionMap& map) {
   }
   GameObject* places = e.CreateObject("Instalacoes", r);
   for (const Place& p : map.places) AddTrigger(e, &places->transform(), p);
+  // Each map light's lamp hangs under its place's trigger ("LuzesMapa1/Luz"), dark and switched
+  // off until a vehicle's lamps come into the zone; the street lamps glow with their tiles.
+  if (w) {
+    for (const SceneryLamp& lamp : w->scenery.lamps) {
+      if (lamp.place.empty()) continue;
+      Transform* zone = places->transform().Find(lamp.place);
+      GameObject* go = e.CreateObject("Luz", zone ? zone : &places->transform());
+      go->transform().SetPosition(lamp.light);
+      auto* light = go->AddComponent<Light>();
+      light->kind = Light::Kind::Point;
+      light->color = {1.0f, 0.92f, 0.75f, 1};
+      light->range = 60;
+      light->intensity = 0;
+      go->SetActive(false);
+    }
+  }
   return root;
 }
 
