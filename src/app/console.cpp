@@ -22,12 +22,14 @@
 #include "platform/engine/log.h"
 #include "platform/world/sky.h"
 #include "platform/netlayer/network_manager.h"
+#include "platform/physics/rigidbody.h"
 #include "platform/store/store.h"
 #include "platform/ui/widgets.h"
 #include "navigation/gps.h"
 #include "platform/vehicle/vehicle_controller.h"
 #include "platform/web/reachability.h"
 #include "platform/world/mesh_renderer.h"
+#include "platform/world/text_mesh.h"
 
 namespace estrada {
 
@@ -228,6 +230,8 @@ bool Console::Execute(const std::string& raw) {
       Print(t->text);
     } else if (auto* f = go->GetComponent<InputField>()) {
       Print(f->text());
+    } else if (auto* m = go->GetComponent<TextMesh>()) {
+      Print(m->text);
     } else if (Transform* label = go->transform().Find("Text")) {
       auto* lt = label->gameObject()->GetComponent<Text>();
       if (!lt) return Error("'" + w[1] + "' has no text");
@@ -282,14 +286,30 @@ bool Console::Execute(const std::string& raw) {
     if (!go) return Error(err);
     Vec3 p = go->transform().position();
     Print(FormatNumber(p.x) + " " + FormatNumber(p.y) + " " + FormatNumber(p.z));
+  } else if (cmd == "turned") {
+    // How far an object is turned from its parent's axes: a barrier arm, a boat.
+    if (!need(1)) return Error("usage: turned NAME");
+    GameObject* go = Lookup(w[1], err);
+    if (!go) return Error(err);
+    Print(FormatNumber(std::round(AngleBetween(go->transform().localRotation, Quat::identity()))));
   } else if (cmd == "teleport") {
-    double x, y, z;
-    if (!need(4) || !ParseDouble(w[2], x) || !ParseDouble(w[3], y) || !ParseDouble(w[4], z))
-      return Error("usage: teleport NAME X Y Z");
+    double x, y, z, yaw = 0;
+    bool turn = w.size() == 6;
+    if ((!need(4) && !turn) || !ParseDouble(w[2], x) || !ParseDouble(w[3], y) ||
+        !ParseDouble(w[4], z) || (turn && !ParseDouble(w[5], yaw)))
+      return Error("usage: teleport NAME X Y Z [YAW]");
     GameObject* go = Lookup(w[1], err);
     if (!go) return Error(err);
     go->transform().SetPosition(
         {static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)});
+    // Facing a heading (degrees about the vertical, 0 = +z), upright, at rest.
+    if (turn) {
+      go->transform().SetRotation(Quat::Euler(0, static_cast<float>(yaw), 0));
+      if (auto* rb = go->GetComponent<Rigidbody>()) {
+        rb->SetVelocity({});
+        rb->SetAngularVelocity({});
+      }
+    }
   } else if (cmd == "drive") {
     double t, s, b;
     if (!need(3) || !ParseDouble(w[1], t) || !ParseDouble(w[2], s) || !ParseDouble(w[3], b))
@@ -357,6 +377,14 @@ bool Console::Execute(const std::string& raw) {
   } else if (cmd == "log") {
     for (const LogLine& l : Logger::Instance().TakeNew()) Print(l.text);
     Print(".");
+  } else if (cmd == "logged") {
+    // How many of the log lines since the last `log`/`logged` read exactly TEXT: a check that
+    // leaves out the lines that differ from run to run (timings).
+    std::string text = Rest(line, 1);
+    if (text.empty()) return Error("usage: logged TEXT");
+    int n = 0;
+    for (const LogLine& l : Logger::Instance().TakeNew()) n += l.text == text ? 1 : 0;
+    Print(std::to_string(n));
   } else if (cmd == "screenshot") {
     if (!need(1)) return Error("usage: screenshot FILE.png");
     if (!shot_) return Error("screenshot needs the window (run without --headless)");

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "net/activate_car.h"
+#include "flow/activate_car.h"
 #include "platform/engine/log.h"
 #include "platform/locale/currency.h"
 #include "platform/physics/collider.h"
@@ -608,12 +608,14 @@ FerryModels BuildRoadFacilities(Engine& e, Transform* canvas, const RegionMap& m
 
 void AddRoadBodies(GameObject* vehicle, ActivateCar* activation) {
   if (!vehicle) return;
+  // Inside the body's box, where they add nothing to what the vehicle hits; a vehicle without
+  // a body of its own (a stand-in) meets no trigger and gets none.
+  Transform* body = vehicle->transform().Find("Body");
+  if (!body || !body->gameObject()->GetComponent<BoxCollider>()) return;
   Engine& e = vehicle->engine();
-  // Inside the body, where they add nothing to what the vehicle hits.
-  Vec3 at{0, 1, 0};
-  if (Transform* body = vehicle->transform().Find("Body")) at = body->localPosition;
   for (const char* tag : {"Radar", "LuzMapa"}) {
-    GameObject* go = Child(e, &vehicle->transform(), tag, at, Quat::identity(), false);
+    GameObject* go =
+        Child(e, &vehicle->transform(), tag, body->localPosition, Quat::identity(), false);
     go->tag = tag;
     go->layer = vehicle->layer;
     Solid(go, {0.4f, 0.4f, 0.4f});
