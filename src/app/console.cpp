@@ -286,6 +286,16 @@ bool Console::Execute(const std::string& raw) {
     if (!go) return Error(err);
     Vec3 p = go->transform().position();
     Print(FormatNumber(p.x) + " " + FormatNumber(p.y) + " " + FormatNumber(p.z));
+  } else if (cmd == "near") {
+    // Whether an object stands within R metres of (X, Z) on the ground plane: a place checked
+    // without printing the last digits that any change to the physics moves.
+    double x, z, r;
+    if (!need(4) || !ParseDouble(w[2], x) || !ParseDouble(w[3], z) || !ParseDouble(w[4], r))
+      return Error("usage: near NAME X Z R");
+    GameObject* go = Lookup(w[1], err);
+    if (!go) return Error(err);
+    Vec3 p = go->transform().position();
+    Print(std::hypot(p.x - x, p.z - z) <= r ? "true" : "false");
   } else if (cmd == "turned") {
     // How far an object is turned from its parent's axes: a barrier arm, a boat.
     if (!need(1)) return Error("usage: turned NAME");
