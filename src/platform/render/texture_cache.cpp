@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "platform/engine/log.h"
-#include "platform/render/image_library.h"
+#include "platform/services/image_library.h"
 
 namespace estrada {
 

@@ -13,7 +13,7 @@
 
 #include "platform/engine/application.h"
 #include "platform/render/front_end.h"
-#include "platform/render/image_library.h"
+#include "platform/services/image_library.h"
 #include "platform/render/test_display.h"
 #include "platform/ui/builder.h"
 #include "platform/world/mesh_renderer.h"

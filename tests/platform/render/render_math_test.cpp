@@ -6,7 +6,7 @@
 #include "platform/render/audio_mixer.h"
 #include "platform/render/canvas.h"
 #include "platform/render/gl_math.h"
-#include "platform/render/image_library.h"
+#include "platform/services/image_library.h"
 #include "platform/render/key_names.h"
 #include "platform/render/texture_cache.h"
 

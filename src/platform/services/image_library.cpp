@@ -1,4 +1,4 @@
-#include "platform/render/image_library.h"
+#include "platform/services/image_library.h"
 
 #include <map>
 
