@@ -162,6 +162,24 @@ TEST_F(DriveStartTest, ChoosingAModeDropsTheBannerAndShowsALoadedInterstitial) {
   EXPECT_TRUE(Logger::Instance().Contains("Mostrou INTERSTITICIAL"));
 }
 
+TEST_F(DriveStartTest, ChoosingOnlineDropsTheBannerAndShowsAnInterstitialOnlyOnceOneHasLoaded) {
+  for (bool loaded : {false, true}) {
+    SCOPED_TRACE(loaded ? "loaded" : "still loading");
+    SetUp();
+    ToModeChoice("EscolheuCaminhao", "ComprasCaminhao", "Cargo2218");
+    if (loaded) engine.Frames(60);
+    ASSERT_NE(AdsService::Instance().VisibleBanner(), nullptr);
+    Press(screen + "/ObjAtual/EscolheuOnline");
+    EXPECT_TRUE(Active(screen + "/OBJAtivaOnline"));
+    EXPECT_EQ(AdsService::Instance().VisibleBanner(), nullptr) << "the banner is destroyed";
+    auto shown = AdsService::Instance().Showing();
+    EXPECT_EQ(shown != nullptr, loaded);
+    if (shown) {
+      EXPECT_EQ(shown->format, AdFormat::Interstitial);
+    }
+  }
+}
+
 TEST_F(DriveStartTest, NoInterstitialIsShownBeforeOneHasLoaded) {
   SetReachabilityOverride(false);  // loads fail
   ToModeChoice("EscolheuCaminhao", "ComprasCaminhao", "Cargo2218");
