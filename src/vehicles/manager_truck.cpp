@@ -143,14 +143,16 @@ void Manager_Truck::OnEnable() {
   Render();
 }
 
-void Manager_Truck::BindHud() {
+void Manager_Truck::Bind(const Btn& b, void (Manager_Truck::*op)()) {
+  if (!b) return;
   Ref<Manager_Truck> self = this;
-  auto bind = [self](const Btn& b, void (Manager_Truck::*op)()) {
-    if (!b) return;
-    b->onClick.AddListener([self, op] {
-      if (self) (self.get()->*op)();
-    });
-  };
+  b->onClick.AddListener([self, op] {
+    if (self) (self.get()->*op)();
+  });
+}
+
+void Manager_Truck::BindHud() {
+  auto bind = [this](const Btn& b, void (Manager_Truck::*op)()) { Bind(b, op); };
   bind(Anim, &Manager_Truck::AbreAnimacoes);
   bind(GPS, &Manager_Truck::AbreGPS);
   bind(VoltarGPS, &Manager_Truck::FechaGPS);
@@ -184,6 +186,7 @@ void Manager_Truck::BindHud() {
   bind(CTRLVolante, &Manager_Truck::SetSteeringWheelController);
   bind(CTRLSetas, &Manager_Truck::SetTouchScreenController);
   bind(CTRLAcelerometro, &Manager_Truck::SetGyroController);
+  BindOficina();
 }
 
 void Manager_Truck::Update() {

@@ -6,6 +6,7 @@
 // Scene references are weak handles authored by the driving scene's HUD builder, each object
 // named after its field.
 #include <array>
+#include <map>
 #include <functional>
 #include <memory>
 #include <string>
@@ -321,6 +322,73 @@ class Manager_Truck : public Component {
   // Accessory flags restored from the store.
   void Load();
 
+  // --- animation menu and cab (manager_truck_oficina.cpp) ---
+  void AtivaDesativaCapo();
+  void AtivaDesativaParasol();
+  void AtivaDesativaPortaEsquerda();
+  void AtivaDesativaPortaDireita();
+  void DesativaAtivaPortaEsquerda();
+  void DesativaAtivaPortaDireita();
+  void AtivaDesativBagageiro();
+  void AtivaDesativTampaMotor();
+  void AtivaDesativCortinas();
+  void AtivaDesativJanelas();
+  void VidrosVeh();
+  void AtivaDesativaLuzInterna();
+  // --- workshop ---
+  void AbrirOficina();
+  void AbreAcessorios();  // sequence "Acessories"
+  void AbreSuspensao();   // sequence "Suspension"
+  void AbreLuzes();       // sequence "Lights"
+  void AtivaDefletor();
+  void AtivaAntenaPX();
+  void AtivaLameiro();
+  void AtivaSomAutomotivo();
+  void AtivaCalota();
+  void AtivaFoguinho();
+  void AtivaCapaDePorca();
+  void AtivaLetreiro();
+  void VoltarAcessorios();
+  void Save();      // accessory flags
+  void SaveText();  // the sign's text, flushed
+  void VoltarSuspensao();
+  void ResetaValorOriginal();
+  // The sliders' ride height on the wheels (bound to both sliders).
+  void AplicaSuspensao();
+  void VoltarLuzes();
+  void SalvarCorAtual();
+  // FarolVermelho ... FarolCiano and LuzesInternasVermelho ... LuzesInternasCiano, by colour.
+  void MudaFarol(Color c);
+  void MudaLuzInterna(Color c);
+  void FecharOficina();
+  Sequence ReativaOficina1();
+  // --- paint shop ---
+  void AbrirPintura();
+  void AbreSkins();
+  void AbreAvisoCores();
+  void EscolherVoltarCor();
+  void EscolherAbrirCor();
+  void VoltaCorAoInicio();
+  void SalvarCorSkin();
+  void VoltaSkinAoInicio();
+  void FecharPintura();
+  Sequence ReativaPintura1();
+  // The colour picker: the body follows the colour being picked, and a finished pick goes to
+  // the vehicle's networked appearance too.
+  void PintaAoVivo(Color c);
+  void EscolheuCor(Color c);
+
+  static constexpr float kSuspensaoPadrao = 0.2f;  // both sliders' value at rest
+  static constexpr Vec3 kPosPintura{160.53f, 0.96f, 68.6f};
+  // The eight lamp colours: name, colour field, headlight and interior-light buttons.
+  struct NamedColor {
+    const char* name;
+    Color Manager_Truck::*colour;
+    Btn Manager_Truck::*farol;
+    Btn Manager_Truck::*interna;
+  };
+  static const std::array<NamedColor, 8>& LampColors();
+
   // --- settings ---
   void btn_Quality(int index);
   void btn_Sombra(int index);
@@ -354,6 +422,14 @@ class Manager_Truck : public Component {
   Truck_Manager* Tipo() const;
   bool IsBus() const;
   void BindHud();
+  void Bind(const Btn& b, void (Manager_Truck::*op)());
+  void BindOficina();
+  void FecharLoja(Obj canvas, Obj prompt, Obj icon, Obj Truck_Manager::*camera, Obj trigger);
+  void Porta(bool left, bool open);
+  Sequence Secao(Obj Manager_Truck::*aviso, Obj Manager_Truck::*secao, bool solta);
+  void Vista(Obj Truck_Manager::*view);
+  void Acessorio(Obj Truck_Manager::*view, Obj Truck_Manager::*part, Obj indicator);
+  void AcessorioEmSeis(Objs Truck_Manager::*parts, Obj indicator);
   void StartVehicle();
   void ApplyRain(bool on);
   std::vector<GameObject*> BotaoObjects() const;
@@ -361,6 +437,7 @@ class Manager_Truck : public Component {
   std::vector<Image*> HudImages() const;
 
   long long mirror_renders_ = 0;
+  std::map<const WheelCollider*, float> suspensao_original_;  // metres, as the model came
   Ref<Truck_Manager> vehicle_started_;  // the registry the start-up steps ran on
 };
 
