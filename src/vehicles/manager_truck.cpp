@@ -260,6 +260,8 @@ void Manager_Truck::Update() {
     Show(AtivoLetreiro, tm.Letreiro->activeSelf());
   }
 
+  // While the colour screen is open the body wears the colour being picked.
+  if (Cor && Cor->activeInHierarchy() && SeletorDeCor && tm.Skin) tm.Skin->color = SeletorDeCor->color();
   if (vc) GearValue = vc->gearDirection();
   if (DigiteAqui && tm.LetreiroTxt) tm.LetreiroTxt->text = DigiteAqui->text;
 

@@ -14,6 +14,7 @@
 
 #include "platform/engine/object.h"
 #include "platform/engine/sequence.h"
+#include "platform/ui/color_picker.h"
 #include "platform/ui/widgets.h"
 #include "platform/vehicle/vehicle_controller.h"
 #include "platform/world/audio_source.h"
@@ -251,6 +252,7 @@ class Manager_Truck : public Component {
   Obj Cor;
   Btn VoltaCorInicio, VoltaSkinInicio, FechaPintura;
   Ref<MeshRenderer> SkinVeiculo, SkinVidro;
+  Ref<ColorPicker> SeletorDeCor;  // the colour screen's picker
   Quat MudaPosPintura;
   Ref<Transform> SairOficina1, SairOficina2, SairPintura1, SairPintura2;
   Quat RotSairOficina1, RotSairOficina2, RotSairPintura1, RotSairPintura2;

@@ -119,6 +119,14 @@ void Manager_Truck::BindOficina() {
         if (self) self->MudaLuzInterna(self.get()->*colour);
       });
   }
+  if (SeletorDeCor) {
+    SeletorDeCor->onColorChanged.AddListener([self](Color c) {
+      if (self) self->PintaAoVivo(c);
+    });
+    SeletorDeCor->onPickEnded.AddListener([self](Color c) {
+      if (self) self->EscolheuCor(c);
+    });
+  }
   // The sign's editor shows what is typed, which the cockpit copies onto the sign.
   if (LetreiroField)
     LetreiroField->onValueChanged.AddListener([self](const std::string& t) {
@@ -437,6 +445,9 @@ void Manager_Truck::EscolherAbrirCor() {
   }
   Show(AvisoCor, false);
   Show(Cor, true);
+  // The picker starts at the body's colour, so opening it changes nothing by itself.
+  if (SeletorDeCor && truckManagerCode && truckManagerCode->Skin)
+    SeletorDeCor->SetColorWithoutNotify(truckManagerCode->Skin->color);
 }
 
 void Manager_Truck::VoltaCorAoInicio() {

@@ -192,20 +192,33 @@ TEST_F(WorkshopTest, ThePaintShopPlacesTheVehicleAndASolidColourRemovesTheSkin) 
   EXPECT_EQ(tm->Skin->texture, tm->BaseSkin);
   EXPECT_EQ(tm->SkinVolante->texture, tm->BaseSkin);
   EXPECT_TRUE(m->Cor->activeInHierarchy());
-  // The picker paints as it moves and hands the finished pick over.
+  // The picker starts at the body's colour; dragged, it paints as it moves and hands the
+  // finished pick over.
+  ColorPicker& picker = *m->SeletorDeCor;
+  EXPECT_EQ(picker.color(), tm->Skin->color);
   Color seen{};
   tm->resetSkin = [&seen](Color c) { seen = c; };
-  m->PintaAoVivo({0, 0.3f, 1, 1});
-  EXPECT_EQ(tm->Skin->color, (Color{0, 0.3f, 1, 1}));
-  m->EscolheuCor({0, 0.2f, 0.9f, 1});
-  EXPECT_EQ(seen, (Color{0, 0.2f, 0.9f, 1}));
+  RectTransform::Rect r = picker.GetComponent<RectTransform>()->CanvasRect();
+  picker.PointerDown();
+  picker.PointerAt({r.x + r.width - 2, r.y + r.height * (2.0f / 3)});  // the strip: blue
+  EXPECT_NEAR(picker.hue, 2.0f / 3, 0.01f);
+  picker.PointerAt({r.x + r.width - 2, r.y + r.height * (2.0f / 3)});
+  engine->Frame();
+  const Color live = tm->Skin->color;
+  EXPECT_GT(live.b, 0.9f);
+  EXPECT_LT(live.r, 0.15f);  // the yellow paint's saturation kept, the hue now blue
+  EXPECT_EQ(seen, Color{});  // not yet handed over
+  picker.PointerUp();
+  EXPECT_EQ(seen, live);
+  engine->Frame();
+  EXPECT_EQ(tm->Skin->color, live);
   Click(m->VoltaCorInicio);
-  EXPECT_EQ(Prefs().GetFloat(tm->SaveMaterialVeiculo + "_bb"), 0.9f);
+  EXPECT_EQ(Prefs().GetFloat(tm->SaveMaterialVeiculo + "_bb"), live.b);
   Click(m->FechaPintura);
   EXPECT_FALSE(tm->RBVeiculo->isKinematic());
   EXPECT_TRUE(m->RCCCamera->activeInHierarchy());
   Start();
-  EXPECT_EQ(tm->Skin->color, (Color{0, 0.2f, 0.9f, 1}));
+  EXPECT_EQ(tm->Skin->color, live);
 }
 
 TEST_F(WorkshopTest, MovingPartsFlipTheirPairsAndTheDoorsSwing) {

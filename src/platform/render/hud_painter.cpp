@@ -1,5 +1,7 @@
 #include "platform/render/hud_painter.h"
 
+#include "platform/ui/color_picker.h"
+
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
@@ -131,6 +133,32 @@ void DrawInputField(const HudFrame& f, const Box& b, const InputField& field, fl
   f.drawList->PopClipRect();
 }
 
+// The saturation-brightness square for the picker's hue, the hue strip, and a ring on each
+// where the colour sits.
+void DrawColorPicker(const HudFrame& f, const Box& b, const ColorPicker& cp) {
+  float stripW = b.w() * ColorPicker::kStripShare, gap = b.w() * ColorPicker::kGap;
+  Box sq{b.x0, b.y0, b.x1 - stripW - gap, b.y1};
+  Box strip{b.x1 - stripW, b.y0, b.x1, b.y1};
+  ImU32 white = PackColor(Color::white()), pure = PackColor(ColorPicker::FromHsv(cp.hue, 1, 1));
+  ImU32 clear = PackColor({0, 0, 0, 0}), black = PackColor(Color::black());
+  f.drawList->AddRectFilledMultiColor({sq.x0, sq.y0}, {sq.x1, sq.y1}, white, pure, pure, white);
+  f.drawList->AddRectFilledMultiColor({sq.x0, sq.y0}, {sq.x1, sq.y1}, clear, clear, black, black);
+  // Six bands from red at the bottom up through the hues, back to red at the top.
+  for (int i = 0; i < 6; ++i) {
+    float y1 = strip.y1 - strip.h() * static_cast<float>(i) / 6;
+    float y0 = strip.y1 - strip.h() * static_cast<float>(i + 1) / 6;
+    ImU32 lo = PackColor(ColorPicker::FromHsv(static_cast<float>(i) / 6, 1, 1));
+    ImU32 hi = PackColor(ColorPicker::FromHsv(static_cast<float>(i + 1) / 6 - 1e-4f, 1, 1));
+    f.drawList->AddRectFilledMultiColor({strip.x0, y0}, {strip.x1, y1}, hi, hi, lo, lo);
+  }
+  float r = std::max(4.0f, b.h() * 0.025f);
+  ImVec2 at{sq.x0 + sq.w() * cp.saturation, sq.y1 - sq.h() * cp.value};
+  f.drawList->AddCircle(at, r + 2, black, 0, 2);
+  f.drawList->AddCircle(at, r, white, 0, 2);
+  float hy = strip.y1 - strip.h() * cp.hue;
+  f.drawList->AddRect({strip.x0 - 3, hy - 4}, {strip.x1 + 3, hy + 4}, white, 2, 0, 2);
+}
+
 }  // namespace
 
 ImU32 PackColor(const Color& c) {
@@ -153,6 +181,7 @@ void PaintHud(const HudFrame& f, const std::vector<CanvasNode>& nodes, TextureCa
     if (auto* s = dynamic_cast<Slider*>(sel)) DrawSlider(f, b, *s);
     if (auto* t = dynamic_cast<Toggle*>(sel)) DrawToggle(f, b, *t);
     if (auto* in = dynamic_cast<InputField*>(sel)) DrawInputField(f, b, *in, scale);
+    if (auto* cp = dynamic_cast<ColorPicker*>(sel)) DrawColorPicker(f, b, *cp);
     if (auto* text = go->GetComponent<Text>(); text && text->enabled())
       DrawText(f, b, text->text, static_cast<float>(text->fontSize) * scale, text->color,
                text->alignment);

@@ -1,5 +1,7 @@
 #include "platform/render/pointer_router.h"
 
+#include "platform/ui/color_picker.h"
+
 #include "platform/render/canvas.h"
 
 namespace estrada {
@@ -27,12 +29,14 @@ void PointerRouter::Down(int pointer, Vec2 p) {
   held_[pointer] = s;
   s->PointerDown();
   if (auto* slider = dynamic_cast<Slider*>(s)) DragSlider(slider, p);
+  if (auto* picker = dynamic_cast<ColorPicker*>(s)) picker->PointerAt(p);
 }
 
 void PointerRouter::Move(int pointer, Vec2 p) {
   auto it = held_.find(pointer);
   if (it == held_.end()) return;
   if (auto* slider = dynamic_cast<Slider*>(it->second.get())) DragSlider(slider, p);
+  if (auto* picker = dynamic_cast<ColorPicker*>(it->second.get())) picker->PointerAt(p);
 }
 
 void PointerRouter::Up(int pointer, Vec2 p) {

@@ -1,5 +1,7 @@
 #include "scenes/authoring/cockpit_hud.h"
 
+#include "platform/ui/color_picker.h"
+
 #include <string>
 
 #include "platform/engine/mesh.h"
@@ -574,6 +576,15 @@ Manager_Truck* BuildCockpitHud(Engine& e, Transform* canvas) {
         h.Btn(&m->AvisoCor->transform(), "EscolheVoltar", "VOLTAR", {430, 60, 220, 50});
     m->Cor = h.Panel(p, "Cor", {1060, 360, 400, 600});
     m->VoltaCorInicio = h.Btn(&m->Cor->transform(), "VoltaCorInicio", "VOLTAR", {200, 40, 200, 44});
+    // The picker: drag on the square for the shade, on the strip beside it for the hue.
+    h.Txt(&m->Cor->transform(), "CorTitulo", "ESCOLHA A COR", {200, 560, 360, 40}, 24);
+    GameObject* seletor = e.CreateObject("SeletorDeCor", &m->Cor->transform());
+    seletor->layer = 5;
+    auto* rt = seletor->AddComponent<RectTransform>();
+    rt->anchorMin = rt->anchorMax = {0, 0};
+    rt->anchoredPosition = {200, 310};
+    rt->sizeDelta = {360, 400};
+    m->SeletorDeCor = seletor->AddComponent<ColorPicker>();
     GameObject* preview = e.CreateObject("SkinVeiculo");
     m->SkinVeiculo = preview->AddComponent<MeshRenderer>();
     GameObject* previewGlass = e.CreateObject("SkinVidro");
