@@ -3,6 +3,7 @@
 // It drives the same objects and widgets the player does, so a script is an end-to-end test.
 #include <functional>
 #include <iosfwd>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -28,7 +29,28 @@ class Console {
   bool Execute(const std::string& line);
   bool failed() const { return failed_; }
 
+  // One command line, split: what an argument parser checks and converts, and a handler reads.
+  struct Call {
+    std::string line;                // as typed, the comment removed
+    std::vector<std::string> words;  // words[0] is the command's name
+    std::vector<double> numbers;     // the arguments a parser converted, in order
+    long long count = 0;             // a whole-number argument a parser converted
+    size_t argc() const { return words.size() - 1; }
+    const std::string& arg(size_t i) const { return words[i + 1]; }
+  };
+  // One row of the command table (console_commands.cpp): adding a command is a row and its
+  // handler there.
+  struct CommandRow {
+    const char* name;
+    const char* usage;             // printed after "usage: " when `parse` refuses the arguments
+    bool (*parse)(Call&);          // checks and converts the arguments; false: a usage error
+    bool (*run)(Console&, Call&);  // false stops the run (quit, or an error it printed)
+  };
+  static std::span<const CommandRow> Commands();
+
  private:
+  friend struct ConsoleCommands;
+
   bool Error(const std::string& message);
   void Print(const std::string& line);
   GameObject* Lookup(const std::string& name, std::string& error);

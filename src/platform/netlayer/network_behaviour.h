@@ -16,6 +16,7 @@
 // must build the component from the same code.
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -24,6 +25,7 @@
 #include "platform/engine/object.h"
 #include "platform/netlayer/message.h"
 #include "platform/netlayer/syncvar.h"
+#include "platform/netlayer/text_args.h"
 #include "platform/netlayer/wire.h"
 
 namespace estrada {
@@ -124,6 +126,10 @@ class NetworkBehaviour : public Component {
     CommandOptions options;
     // Reads the arguments and runs the handler; false when they do not decode.
     std::function<bool(ReadStream&)> invoke;
+    // Commands only: sends the command with its arguments read from typed words (text_args.h),
+    // encoded by the same serialiser as a call from code; false when the words do not parse.
+    std::function<bool(std::span<const std::string> words)> sendText;
+    std::string textUsage;  // the argument words, as "X Y Z" or "true|false"
   };
   const std::vector<Entry>& commands() const { return commands_; }
   const std::vector<Entry>& rpcs() const { return rpcs_; }
@@ -209,6 +215,13 @@ class Command {
       net_detail::ArgTuple<Args...> args;
       if (!net_detail::SerializeArgs(s, args) || !s.AtEnd()) return false;
       std::apply([&](auto&... a) { (owner->*handler)(std::move(a)...); }, args);
+      return true;
+    };
+    e.textUsage = text_args::Usage<Args...>();
+    e.sendText = [this](std::span<const std::string> words) {
+      net_detail::ArgTuple<Args...> args;
+      if (!text_args::ParseAll(words, args)) return false;
+      std::apply([&](auto&... a) { (*this)(std::move(a)...); }, args);
       return true;
     };
     id_ = owner->AddCommand(std::move(e));

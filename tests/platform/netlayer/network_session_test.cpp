@@ -106,6 +106,50 @@ TEST_F(Session, chat_command_is_open_to_everyone_and_its_rpc_reaches_every_clien
   EXPECT_EQ(c1.chat->rpcLines.size(), 2u);
 }
 
+// The automation console sends commands by name with typed words; they go through the same
+// serialiser and intake as a call from code, and words that do not fit the command's argument
+// types send nothing.
+TEST_F(Session, commands_sent_from_typed_words_arrive_as_their_own_arguments) {
+  auto find = [](NetworkBehaviour& b, const std::string& name) {
+    for (const NetworkBehaviour::Entry& e : b.commands())
+      if (e.name == name) return &e;
+    return static_cast<const NetworkBehaviour::Entry*>(nullptr);
+  };
+  auto words = [](std::initializer_list<const char*> w) {
+    return std::vector<std::string>(w.begin(), w.end());
+  };
+  Carro* own = c1.OwnVehicle();
+  const auto* carga = find(*own, "CmdAtualizeCarga");
+  const auto* horn = find(*own, "CmdSetHorn");
+  const auto* msg = find(*c2.chat, "CmdMsg");
+  ASSERT_TRUE(carga && horn && msg);
+  EXPECT_EQ(carga->textUsage, "N");
+  EXPECT_EQ(horn->textUsage, "true|false");
+  EXPECT_EQ(msg->textUsage, "TEXT TEXT");
+
+  struct Refused {
+    const NetworkBehaviour::Entry* cmd;
+    std::vector<std::string> words;
+  };
+  const Refused refused[] = {
+      {carga, words({})},      {carga, words({"2", "3"})},     {carga, words({"dois"})},
+      {carga, words({"2.5"})}, {carga, words({"4294967296"})}, {horn, words({"1"})},
+      {horn, words({"TRUE"})}, {msg, words({"só"})},
+  };
+  for (const Refused& r : refused) EXPECT_FALSE(r.cmd->sendText(r.words)) << r.words.size();
+  RunFrames(all(), 6);
+  EXPECT_EQ(host.VehicleOwnedBy(1)->ObjActive, -1);
+  EXPECT_TRUE(host.chat->senders.empty());
+
+  EXPECT_TRUE(carga->sendText(words({"-7"})));
+  EXPECT_TRUE(horn->sendText(words({"true"})));
+  EXPECT_TRUE(msg->sendText(words({"oi", "Bia", "Souza"})));
+  RunFrames(all(), 6);
+  EXPECT_EQ(host.VehicleOwnedBy(1)->ObjActive, -7);
+  EXPECT_TRUE(host.VehicleOwnedBy(1)->Horn);
+  EXPECT_EQ(host.chat->ms1, "[Bia Souza]: oi");
+}
+
 TEST_F(Session, owner_leaving_removes_its_objects_on_every_peer) {
   const uint32_t gone = c1.OwnVehicle()->netId();
   c1.nm->StopClient();

@@ -1,0 +1,611 @@
+// The console's commands: one row each in the table at the end (name, usage, argument parser,
+// handler). A new command is a handler in ConsoleCommands and its row; the parsers below are
+// shared by commands whose arguments look alike.
+#include <cxxabi.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <set>
+#include <string_view>
+
+#include "app/console.h"
+#include "core/data_game.h"
+#include "navigation/gps.h"
+#include "net/activate_local_obj.h"
+#include "net/disable_all_colliders.h"
+#include "platform/engine/application.h"
+#include "platform/engine/log.h"
+#include "platform/netlayer/network_manager.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/store/store.h"
+#include "platform/ui/widgets.h"
+#include "platform/vehicle/vehicle_controller.h"
+#include "platform/web/reachability.h"
+#include "platform/world/mesh_renderer.h"
+#include "platform/world/sky.h"
+#include "platform/world/text_mesh.h"
+
+namespace estrada {
+
+namespace {
+
+using Call = Console::Call;
+
+bool ParseDouble(const std::string& s, double& v) {
+  const char* end = s.data() + s.size();
+  auto r = std::from_chars(s.data(), end, v);
+  return r.ec == std::errc() && r.ptr == end && std::isfinite(v);
+}
+
+bool ParseLong(const std::string& s, long long& v) {
+  const char* end = s.data() + s.size();
+  auto r = std::from_chars(s.data(), end, v);
+  return r.ec == std::errc() && r.ptr == end;
+}
+
+// The text after the first `skip` words of the line, as typed.
+std::string Rest(const std::string& line, int skip) {
+  size_t i = 0;
+  for (int w = 0; w < skip; ++w) {
+    while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i]))) ++i;
+    while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i]))) ++i;
+  }
+  if (i < line.size()) ++i;  // the one separating space
+  return line.substr(std::min(i, line.size()));
+}
+
+// A component's class name without its namespace ("VehicleController").
+std::string TypeName(const Component& c) {
+  const char* mangled = typeid(c).name();
+  int status = 0;
+  std::unique_ptr<char, void (*)(void*)> d(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
+                                           std::free);
+  std::string name = status == 0 && d ? d.get() : mangled;
+  if (size_t colon = name.rfind("::"); colon != std::string::npos) name = name.substr(colon + 2);
+  return name;
+}
+
+// ---- argument parsers ----
+
+// Whatever follows is ignored (queries without arguments).
+bool AnyArgs(Call&) {
+  return true;
+}
+
+template <size_t N>
+bool Exactly(Call& c) {
+  return c.argc() == N;
+}
+
+template <size_t N>
+bool AtLeast(Call& c) {
+  return c.argc() >= N;
+}
+
+bool NameAndOptionalValue(Call& c) {
+  return c.argc() == 1 || c.argc() == 2;
+}
+
+// A number of frames: a whole number, at least `Min`.
+template <long long Min>
+bool FrameCount(Call& c) {
+  return c.argc() == 1 && ParseLong(c.arg(0), c.count) && c.count >= Min;
+}
+
+bool Seconds(Call& c) {
+  double s = 0;
+  if (c.argc() != 1 || !ParseDouble(c.arg(0), s) || s < 0) return false;
+  c.numbers = {s};
+  return true;
+}
+
+// The last N words are numbers (after `First` others, such as an object's name).
+template <size_t First, size_t N>
+bool Numbers(Call& c) {
+  if (c.argc() != First + N) return false;
+  c.numbers.resize(N);
+  for (size_t i = 0; i < N; ++i)
+    if (!ParseDouble(c.arg(First + i), c.numbers[i])) return false;
+  return true;
+}
+
+// An object's name, its position and, if given, a heading.
+bool PositionAndOptionalYaw(Call& c) {
+  return c.argc() == 4 ? Numbers<1, 3>(c) : c.argc() == 5 && Numbers<1, 4>(c);
+}
+
+bool OnlineOrOffline(Call& c) {
+  return c.argc() == 1 && (c.arg(0) == "online" || c.arg(0) == "offline");
+}
+
+// A network object's id, a command's name, then that command's own arguments.
+bool NetIdAndCommand(Call& c) {
+  return c.argc() >= 2 && ParseLong(c.arg(0), c.count);
+}
+
+}  // namespace
+
+// The handlers: friends of the console, each reading the call its row's parser accepted.
+struct ConsoleCommands {
+  static Engine& E(Console& c) { return c.engine_; }
+
+  static GameObject* Object(Console& c, const std::string& name) {
+    std::string err;
+    GameObject* go = c.Lookup(name, err);
+    if (!go) c.Error(err);
+    return go;
+  }
+
+  static VehicleController* PlayerVehicle(Console& c) {
+    GameObject* player = Object(c, "player");
+    if (!player) return nullptr;
+    auto* v = player->GetComponent<VehicleController>();
+    if (!v) c.Error("the player vehicle has no controller");
+    return v;
+  }
+
+  static bool Step(Console& c, Call& a) {
+    c.RunFrames(a.count);
+    return true;
+  }
+
+  static bool Wait(Console& c, Call& a) {
+    c.RunFrames(std::llround(a.numbers[0] * 60.0));
+    return true;
+  }
+
+  static bool Scene(Console& c, Call&) {
+    c.Print(E(c).activeScene());
+    return true;
+  }
+
+  // press, hold and release: the pointer on a button (or any selectable).
+  static bool Pointer(Console& c, Call& a) {
+    const std::string& cmd = a.words[0];
+    GameObject* go = Object(c, a.arg(0));
+    if (!go) return false;
+    auto* sel = go->GetComponent<Selectable>();
+    if (!sel) return c.Error("'" + a.arg(0) + "' is not a button");
+    if (!go->activeInHierarchy()) return c.Error("'" + a.arg(0) + "' is not active");
+    if (!sel->IsInteractable()) return c.Error("'" + a.arg(0) + "' is not interactable");
+    if (cmd == "hold") {
+      sel->PointerDown();
+    } else if (cmd == "release") {
+      sel->PointerUp();
+    } else if (auto* b = dynamic_cast<Button*>(sel)) {
+      b->PointerDown();
+      b->PointerUp();
+      b->Click();
+    } else {
+      sel->PointerDown();
+      sel->PointerUp();
+    }
+    return true;
+  }
+
+  static bool Key(Console& c, Call& a) {
+    E(c).input().QueueKeyTap(a.arg(0));
+    return true;
+  }
+
+  // Held keys (walking, steering by keyboard) go down and stay down until their keyup.
+  static bool KeyDown(Console& c, Call& a) {
+    E(c).input().QueueKeyDown(a.arg(0));
+    return true;
+  }
+  static bool KeyUp(Console& c, Call& a) {
+    E(c).input().QueueKeyUp(a.arg(0));
+    return true;
+  }
+
+  static bool Active(Console& c, Call& a) {
+    GameObject* go = Object(c, a.arg(0));
+    if (!go) return false;
+    c.Print(go->activeInHierarchy() ? "true" : "false");
+    return true;
+  }
+
+  static bool Text(Console& c, Call& a) {
+    GameObject* go = Object(c, a.arg(0));
+    if (!go) return false;
+    if (auto* t = go->GetComponent<estrada::Text>()) {
+      c.Print(t->text);
+    } else if (auto* f = go->GetComponent<InputField>()) {
+      c.Print(f->text());
+    } else if (auto* m = go->GetComponent<TextMesh>()) {
+      c.Print(m->text);
+    } else if (Transform* label = go->transform().Find("Text")) {
+      auto* lt = label->gameObject()->GetComponent<estrada::Text>();
+      if (!lt) return c.Error("'" + a.arg(0) + "' has no text");
+      c.Print(lt->text);
+    } else {
+      return c.Error("'" + a.arg(0) + "' has no text");
+    }
+    return true;
+  }
+
+  static bool Type(Console& c, Call& a) {
+    GameObject* go = Object(c, a.arg(0));
+    if (!go) return false;
+    auto* f = go->GetComponent<InputField>();
+    if (!f) return c.Error("'" + a.arg(0) + "' is not an input field");
+    f->SetText(Rest(a.line, 2));
+    f->EndEdit();
+    return true;
+  }
+
+  static bool SliderValue(Console& c, Call& a) {
+    GameObject* go = Object(c, a.arg(0));
+    if (!go) return false;
+    auto* s = go->GetComponent<Slider>();
+    if (!s) return c.Error("'" + a.arg(0) + "' is not a slider");
+    if (a.argc() == 1) {
+      c.Print(FormatNumber(s->value()));
+    } else {
+      double v = 0;
+      if (!ParseDouble(a.arg(1), v)) return c.Error("not a number: " + a.arg(1));
+      s->SetValue(static_cast<float>(v));
+    }
+    return true;
+  }
+
+  static bool Pref(Console& c, Call& a) {
+    Store& p = Prefs();
+    const std::string& key = a.arg(0);
+    if (!p.HasKey(key)) {
+      c.Print("<absent>");
+      return true;
+    }
+    // The store is typed; a read of another kind gives its default, so two different defaults
+    // tell the kind apart.
+    const std::string s1 = p.GetString(key, "\x01"), s2 = p.GetString(key, "\x02");
+    if (s1 == s2) {
+      c.Print(s1);
+    } else if (p.GetInt(key, 1) == p.GetInt(key, 2)) {
+      c.Print(std::to_string(p.GetInt(key)));
+    } else {
+      c.Print(FormatNumber(p.GetFloat(key)));
+    }
+    return true;
+  }
+
+  static bool Wallet(Console& c, Call&) {
+    c.Print(FormatNumber(DataGame::Result));
+    return true;
+  }
+
+  static bool Pos(Console& c, Call& a) {
+    GameObject* go = Object(c, a.arg(0));
+    if (!go) return false;
+    Vec3 p = go->transform().position();
+    c.Print(FormatNumber(p.x) + " " + FormatNumber(p.y) + " " + FormatNumber(p.z));
+    return true;
+  }
+
+  // Whether an object stands within R metres of (X, Z) on the ground plane: a place checked
+  // without printing the last digits that any change to the physics moves.
+  static bool Near(Console& c, Call& a) {
+    GameObject* go = Object(c, a.arg(0));
+    if (!go) return false;
+    Vec3 p = go->transform().position();
+    const double x = a.numbers[0], z = a.numbers[1], r = a.numbers[2];
+    c.Print(std::hypot(p.x - x, p.z - z) <= r ? "true" : "false");
+    return true;
+  }
+
+  // How far an object is turned from its parent's axes: a barrier arm, a boat.
+  static bool Turned(Console& c, Call& a) {
+    GameObject* go = Object(c, a.arg(0));
+    if (!go) return false;
+    c.Print(
+        FormatNumber(std::round(AngleBetween(go->transform().localRotation, Quat::identity()))));
+    return true;
+  }
+
+  static bool Teleport(Console& c, Call& a) {
+    GameObject* go = Object(c, a.arg(0));
+    if (!go) return false;
+    go->transform().SetPosition({static_cast<float>(a.numbers[0]), static_cast<float>(a.numbers[1]),
+                                 static_cast<float>(a.numbers[2])});
+    // With a yaw: facing that heading (degrees about the vertical, 0 = +z), upright, at rest.
+    if (a.numbers.size() == 4) {
+      go->transform().SetRotation(Quat::Euler(0, static_cast<float>(a.numbers[3]), 0));
+      if (auto* rb = go->GetComponent<Rigidbody>()) {
+        rb->SetVelocity({});
+        rb->SetAngularVelocity({});
+      }
+    }
+    return true;
+  }
+
+  static bool Drive(Console& c, Call& a) {
+    VehicleController* v = PlayerVehicle(c);
+    if (!v) return false;
+    auto clamp = [](double x, double lo) { return static_cast<float>(std::clamp(x, lo, 1.0)); };
+    const double t = a.numbers[0], s = a.numbers[1], b = a.numbers[2];
+    // A negative throttle is the brake pedal, which reverses once the vehicle stands still.
+    v->throttleInput = clamp(t, 0);
+    v->brakeInput = std::max(clamp(b, 0), clamp(-t, 0));
+    v->steerInput = clamp(s, -1);
+    return true;
+  }
+
+  // The model the player drives (its vehicle object's name).
+  static bool Vehicle(Console& c, Call&) {
+    GameObject* player = Object(c, "player");
+    if (!player) return false;
+    c.Print(player->name);
+    return true;
+  }
+
+  static bool Speed(Console& c, Call&) {
+    VehicleController* v = PlayerVehicle(c);
+    if (!v) return false;
+    c.Print(FormatNumber(std::round(v->speed() * 10) / 10));
+    return true;
+  }
+
+  static bool Fuel(Console& c, Call&) {
+    VehicleController* v = PlayerVehicle(c);
+    if (!v) return false;
+    c.Print(FormatNumber(v->fuelTank));
+    return true;
+  }
+
+  // The sky's clock: printed as "HH:MM", or set to the given hour and minute of today.
+  static bool Time(Console& c, Call& a) {
+    SkyTime* clock = E(c).FindObjectOfType<SkyTime>();
+    if (!clock) return c.Error("no sky clock in the scene");
+    if (a.argc() == 0) {
+      c.Print(clock->Text());
+      return true;
+    }
+    long long h = -1, m = -1;
+    const std::string& hm = a.arg(0);
+    auto colon = hm.find(':');
+    if (colon == std::string::npos || !ParseLong(hm.substr(0, colon), h) ||
+        !ParseLong(hm.substr(colon + 1), m) || h < 0 || h > 23 || m < 0 || m > 59)
+      return c.Error("usage: time [HH:MM]");
+    clock->SetTimeOfDay(clock->year, clock->day, static_cast<int>(h), static_cast<int>(m), 0);
+    return true;
+  }
+
+  // The sky's weather: its name, or a change to the named preset (either language).
+  static bool Weather(Console& c, Call& a) {
+    Sky* sky = E(c).FindObjectOfType<Sky>();
+    if (!sky) return c.Error("no sky in the scene");
+    if (a.argc() == 0) {
+      c.Print(sky->currentWeatherName());
+      return true;
+    }
+    std::string name = a.arg(0);
+    for (size_t i = 1; i < a.argc(); ++i) name += " " + a.arg(i);
+    if (!sky->SetWeather(name)) return c.Error("no weather named '" + name + "'");
+    return true;
+  }
+
+  // The GPS route: "off", or its node count, the next node's index and that node's x and z.
+  static bool Route(Console& c, Call&) {
+    GPS* gps = E(c).FindObjectOfType<GPS>();
+    if (!gps) return c.Error("no GPS in the scene");
+    const std::vector<int>& rota = gps->rota();
+    if (!gps->gpsAtivado || rota.empty()) {
+      c.Print("off");
+    } else {
+      Vec3 p = gps->posicao(rota.front());
+      c.Print(std::to_string(rota.size()) + " " + std::to_string(rota.front()) + " " +
+              FormatNumber(std::round(p.x)) + " " + FormatNumber(std::round(p.z)));
+    }
+    return true;
+  }
+
+  static bool Net(Console&, Call& a) {
+    SetReachabilityOverride(a.arg(0) == "online");
+    return true;
+  }
+
+  static bool Log(Console& c, Call&) {
+    for (const LogLine& l : Logger::Instance().TakeNew()) c.Print(l.text);
+    c.Print(".");
+    return true;
+  }
+
+  // How many of the log lines since the last `log`/`logged` read exactly TEXT: a check that
+  // leaves out the lines that differ from run to run (timings).
+  static bool Logged(Console& c, Call& a) {
+    std::string text = Rest(a.line, 1);
+    if (text.empty()) return c.Error("usage: logged TEXT");
+    int n = 0;
+    for (const LogLine& l : Logger::Instance().TakeNew()) n += l.text == text ? 1 : 0;
+    c.Print(std::to_string(n));
+    return true;
+  }
+
+  static bool Screenshot(Console& c, Call& a) {
+    if (!c.shot_) return c.Error("screenshot needs the window (run without --headless)");
+    if (!c.shot_(a.arg(0))) return c.Error("could not write " + a.arg(0));
+    return true;
+  }
+
+  // Draws N frames and reports the time the window spent drawing them (not a test result: the
+  // figure depends on the machine).
+  static bool FrameTime(Console& c, Call& a) {
+    if (!c.draw_ms_ || !c.frame_)
+      return c.Error("frametime needs the window (run without --headless)");
+    const long long n = a.count;
+    double sum = 0, worst = 0;
+    for (long long i = 0; i < n; ++i) {
+      c.frame_();
+      double ms = c.draw_ms_();
+      sum += ms;
+      worst = std::max(worst, ms);
+    }
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "draw %.2f ms mean, %.2f ms worst over %lld frames",
+                  sum / static_cast<double>(n), worst, n);
+    c.Print(buf);
+    return true;
+  }
+
+  static bool Echo(Console& c, Call& a) {
+    c.Print(Rest(a.line, 1));
+    return true;
+  }
+
+  // Whether the component of class TYPE on NAME is enabled.
+  static bool Enabled(Console& c, Call& a) {
+    GameObject* go = Object(c, a.arg(0));
+    if (!go) return false;
+    const Component* found = nullptr;
+    for (auto& comp : go->components())
+      if (!found && TypeName(*comp) == a.arg(1)) found = comp.get();
+    if (!found) return c.Error("'" + a.arg(0) + "' has no " + a.arg(1));
+    c.Print(found->enabled() ? "true" : "false");
+    return true;
+  }
+
+  // How many objects have that name, inactive ones included.
+  static bool Count(Console& c, Call& a) {
+    size_t n = 0;
+    for (GameObject* go : E(c).FindAllByName(a.arg(0), true)) n += !go->destroyed();
+    c.Print(std::to_string(n));
+    return true;
+  }
+
+  // The renderers under NAME, inactive ones too: how many are enabled, how many there are, and
+  // their objects' tags (sorted, comma-separated).
+  static bool Renderers(Console& c, Call& a) {
+    GameObject* go = Object(c, a.arg(0));
+    if (!go) return false;
+    std::vector<MeshRenderer*> rs;
+    go->GetComponentsInChildren(rs, true);
+    size_t on = 0;
+    std::set<std::string> tags;
+    for (MeshRenderer* r : rs) {
+      on += r->enabled();
+      tags.insert(r->gameObject()->tag);
+    }
+    std::string joined;
+    for (const std::string& t : tags) joined += (joined.empty() ? "" : ",") + t;
+    c.Print(std::to_string(on) + " " + std::to_string(rs.size()) + " " +
+            (joined.empty() ? "-" : joined));
+    return true;
+  }
+
+  // The network objects this peer knows, one a line ("NETID OWNER mine|other NAME", OWNER the
+  // owning connection, -1 for the server's), then a line holding only ".".
+  static bool NetObjects(Console& c, Call&) {
+    std::vector<NetworkIdentity*> ids;
+    for (NetworkIdentity* id : E(c).FindObjectsOfType<NetworkIdentity>(true))
+      if (id->netId() != 0 && !id->gameObject()->destroyed()) ids.push_back(id);
+    std::sort(ids.begin(), ids.end(), [](auto* x, auto* y) { return x->netId() < y->netId(); });
+    for (NetworkIdentity* id : ids)
+      c.Print(std::to_string(id->netId()) + " " + std::to_string(id->ownerConnection()) + " " +
+              (id->isOwned() ? "mine " : "other ") + id->gameObject()->name);
+    c.Print(".");
+    return true;
+  }
+
+  // Sends any network command of object NETID by its name, owned here or not (the server
+  // decides what it accepts); the words after the name are read as the command's own argument
+  // types.
+  static bool NetCmd(Console& c, Call& a) {
+    NetworkIdentity* target = nullptr;
+    for (NetworkIdentity* id : E(c).FindObjectsOfType<NetworkIdentity>(true))
+      if (static_cast<long long>(id->netId()) == a.count && !id->gameObject()->destroyed())
+        target = id;
+    if (!target) return c.Error("no network object " + a.arg(0));
+    const std::string& name = a.arg(1);
+    const std::span<const std::string> args(a.words.begin() + 3, a.words.end());
+    for (NetworkBehaviour* b : target->behaviours()) {
+      for (const NetworkBehaviour::Entry& cmd : b->commands()) {
+        if (cmd.name != name) continue;
+        if (!cmd.sendText(args))
+          return c.Error("usage: netcmd NETID " + name +
+                         (cmd.textUsage.empty() ? "" : " " + cmd.textUsage));
+        return true;
+      }
+    }
+    return c.Error("object " + a.arg(0) + " has no command " + name);
+  }
+
+  // The vehicle becomes a ghost where it stands, as a bus station or shop trigger makes it
+  // (DisableAllColliders.InvisibleCar(1)).
+  static bool Ghost(Console& c, Call& a) {
+    GameObject* go = Object(c, a.arg(0));
+    if (!go) return false;
+    auto* g = go->GetComponent<DisableAllColliders>();
+    if (!g) return c.Error("'" + a.arg(0) + "' has no DisableAllColliders");
+    g->InvisibleCar(1);
+    return true;
+  }
+
+  // Switches on the objects of the activateLocalObj on NAME, as a bus line shows its
+  // passengers.
+  static bool Activate(Console& c, Call& a) {
+    GameObject* go = Object(c, a.arg(0));
+    if (!go) return false;
+    auto* act = go->GetComponent<activateLocalObj>();
+    if (!act) return c.Error("'" + a.arg(0) + "' has no activateLocalObj");
+    act->activarAllObjs();
+    return true;
+  }
+
+  static bool Quit(Console& c, Call&) {
+    c.quit_ = true;
+    return false;
+  }
+};
+
+std::span<const Console::CommandRow> Console::Commands() {
+  using C = ConsoleCommands;
+  static const CommandRow kCommands[] = {
+      {"step", "step N", FrameCount<0>, C::Step},
+      {"wait", "wait SECONDS", Seconds, C::Wait},
+      {"scene", "scene", AnyArgs, C::Scene},
+      {"press", "press NAME", Exactly<1>, C::Pointer},
+      {"hold", "hold NAME", Exactly<1>, C::Pointer},
+      {"release", "release NAME", Exactly<1>, C::Pointer},
+      {"key", "key K", Exactly<1>, C::Key},
+      {"keydown", "keydown K", Exactly<1>, C::KeyDown},
+      {"keyup", "keyup K", Exactly<1>, C::KeyUp},
+      {"active", "active NAME", Exactly<1>, C::Active},
+      {"text", "text NAME", Exactly<1>, C::Text},
+      {"type", "type NAME TEXT", AtLeast<1>, C::Type},
+      {"slider", "slider NAME [VALUE]", NameAndOptionalValue, C::SliderValue},
+      {"pref", "pref KEY", Exactly<1>, C::Pref},
+      {"wallet", "wallet", AnyArgs, C::Wallet},
+      {"pos", "pos NAME", Exactly<1>, C::Pos},
+      {"near", "near NAME X Z R", Numbers<1, 3>, C::Near},
+      {"turned", "turned NAME", Exactly<1>, C::Turned},
+      {"teleport", "teleport NAME X Y Z [YAW]", PositionAndOptionalYaw, C::Teleport},
+      {"drive", "drive THROTTLE STEER BRAKE", Numbers<0, 3>, C::Drive},
+      {"vehicle", "vehicle", AnyArgs, C::Vehicle},
+      {"speed", "speed", AnyArgs, C::Speed},
+      {"fuel", "fuel", AnyArgs, C::Fuel},
+      {"time", "time [HH:MM]", AnyArgs, C::Time},
+      {"weather", "weather [NAME]", AnyArgs, C::Weather},
+      {"route", "route", AnyArgs, C::Route},
+      {"net", "net online|offline", OnlineOrOffline, C::Net},
+      {"log", "log", AnyArgs, C::Log},
+      {"logged", "logged TEXT", AnyArgs, C::Logged},
+      {"screenshot", "screenshot FILE.png", Exactly<1>, C::Screenshot},
+      {"frametime", "frametime N", FrameCount<1>, C::FrameTime},
+      {"echo", "echo TEXT", AnyArgs, C::Echo},
+      {"enabled", "enabled NAME COMPONENT", Exactly<2>, C::Enabled},
+      {"count", "count NAME", Exactly<1>, C::Count},
+      {"renderers", "renderers NAME", Exactly<1>, C::Renderers},
+      {"netobjects", "netobjects", AnyArgs, C::NetObjects},
+      {"netcmd", "netcmd NETID COMMAND ARGS", NetIdAndCommand, C::NetCmd},
+      {"ghost", "ghost NAME", Exactly<1>, C::Ghost},
+      {"activate", "activate NAME", Exactly<1>, C::Activate},
+      {"quit", "quit", AnyArgs, C::Quit},
+  };
+  return kCommands;
+}
+
+}  // namespace estrada
