@@ -5,6 +5,8 @@
 #include <array>
 #include <string>
 
+#include "vehicles/cargas.h"
+
 namespace estrada {
 
 class Collider;
@@ -41,24 +43,6 @@ enum class Destino {
   Mercado
 };
 inline constexpr int kDestinos = 12;
-
-// Semi-trailer templates a tractor unit's job leaves at the depot.
-enum class Carreta { Prancha, Container, Cegonha, Pallets, Cacamba, Verdura, Combustivel, Silo };
-inline constexpr int kCarretas = 8;
-
-// Cargo bodies of a rigid truck.
-enum class Corpo {
-  PranchaCarro,
-  PranchaTrator,
-  CargaBau,
-  CargaVerduras2,
-  CargaGranel,
-  CargaObras,
-  CargaConcreto,
-  CargaCombustivel2,
-  CargaCacambaTerra
-};
-inline constexpr int kCorpos = 9;
 
 struct InfoOrigem {
   const char* nome;  // the place's suffix: "Porto" names InicioPorto, FretesPorto, EnterPorto ...

@@ -645,7 +645,7 @@ void Pallets(MeshBuilder& b, float y, float z0, float z1, float h) {
 
 }  // namespace
 
-std::shared_ptr<const Mesh> RigidBodyMesh(const VehicleLayout& l, std::string_view name) {
+std::shared_ptr<const Mesh> RigidBodyMesh(const VehicleLayout& l, Corpo corpo) {
   if (!Trucklike(l)) return nullptr;
   MeshBuilder b;
   float w = l.width, y = l.wheelCenterY + 0.38f + 0.08f;  // on the frame rails
@@ -655,69 +655,85 @@ std::shared_ptr<const Mesh> RigidBodyMesh(const VehicleLayout& l, std::string_vi
   // Every body rests on sub-frame runners.
   for (float s : {-1.f, 1.f})
     Block(b, {s * 0.45f - 0.07f, y - 0.1f, z0}, {s * 0.45f + 0.07f, y, z1}, kDark);
-  if (name == "CargaBau") {
-    Block(b, {x0, y, z0}, {x1, top, z1}, grey);
-    for (float z = z1; z > z0; z -= (z1 - z0) / 5)
+  switch (corpo) {
+    case Corpo::CargaBau: {
+      Block(b, {x0, y, z0}, {x1, top, z1}, grey);
+      for (float z = z1; z > z0; z -= (z1 - z0) / 5)
+        for (float s : {-1.f, 1.f})
+          Block(b, {s * w / 2 - 0.03f, y, z - 0.05f}, {s * w / 2 + 0.03f, top, z + 0.05f}, kSteel);
+      Block(b, {x0 - 0.02f, y, z0 - 0.03f}, {x1 + 0.02f, y + 0.15f, z0 + 0.02f}, kDark);
+      Block(b, {-0.015f, y + 0.15f, z0 - 0.03f}, {0.015f, top, z0}, kDark);
+      for (float x : {-0.5f, 0.5f})
+        Block(b, {x - 0.03f, y + 0.2f, z0 - 0.05f}, {x + 0.03f, top - 0.1f, z0}, kSteel);
+      break;
+    }
+    case Corpo::CargaCacambaTerra: {
+      float h = std::min(1.1f, top - y);
+      OpenBox(b, x0, x1, y, z0, z1, h, orange);
+      Block(b, {x0 + 0.06f, y + 0.08f, z0 + 0.06f}, {x1 - 0.06f, y + h - 0.15f, z1 - 0.06f},
+            {0.4f, 0.26f, 0.14f, 1});
+      Block(b, {x0, y, z1 - 0.06f}, {x1, std::min(top, y + h + 0.4f), z1}, orange);  // headboard
+      break;
+    }
+    case Corpo::CargaConcreto: {
+      float r = std::min(1.0f, (top - y) / 2 - 0.05f), cy = y + r + 0.05f, len = z1 - z0 - 0.3f;
+      Quat tilt = Quat::Euler(-82, 0, 0);  // the mouth looks up and back
+      float zc = mid - 0.1f;
+      b.Cone({0, cy, zc + len * 0.3f}, r, r * 0.5f, len * 0.35f, grey, Quat::Euler(90, 0, 0), 20);
+      b.Cone({0, cy + 0.05f, zc - len * 0.15f}, r, r * 0.45f, len * 0.6f, orange, tilt, 20);
+      Block(b, {-0.15f, y, z0 + 0.1f}, {0.15f, cy - 0.2f, z0 + 0.4f}, kDark);
+      AlongZ(b, 0.6f, cy + r * 0.6f, z1 - 0.5f, z1 - 0.1f, 0.2f, kSteel, 10);
+      break;
+    }
+    case Corpo::CargaCombustivel2: {
+      float r = std::min(0.95f, (top - y) / 2 - 0.05f);
+      for (float z : {z0 + 0.6f, mid, z1 - 0.6f})
+        Block(b, {-0.7f, y, z - 0.1f}, {0.7f, y + 0.25f, z + 0.1f}, kDark);
+      Tank(b, y + r + 0.08f, z0, z1, r, {0.85f, 0.86f, 0.88f, 1});
+      break;
+    }
+    case Corpo::CargaGranel: {
+      float h = std::min(1.6f, top - y);
+      Slatted(b, x0, x1, y, z0, z1, h);
+      Block(b, {x0 + 0.1f, y + 0.08f, z0 + 0.02f}, {x1 - 0.1f, y + h - 0.2f, z1 - 0.1f},
+            {0.85f, 0.7f, 0.3f, 1});
+      break;
+    }
+    case Corpo::CargaObras: {
+      OpenBox(b, x0, x1, y, z0, z1, 0.45f, {0.3f, 0.33f, 0.36f, 1});
+      for (float z = z1 - 0.7f; z > z0 + 0.7f; z -= 1.6f)
+        Block(b, {-0.9f, y + 0.08f, z - 0.6f}, {0.1f, y + 1.0f, z + 0.6f}, {0.6f, 0.25f, 0.15f, 1});
+      for (float x : {0.35f, 0.6f, 0.85f})
+        AlongZ(b, x, y + 0.25f, z0 + 0.2f, z1 - 0.2f, 0.12f, {0.8f, 0.8f, 0.78f, 1}, 10);
+      break;
+    }
+    case Corpo::CargaVerduras2: {
+      float h = std::min(1.5f, top - y);
+      Slatted(b, x0, x1, y, z0, z1, h);
+      Greens(b, x0 + 0.1f, x1 - 0.1f, y + 0.08f, z0 + 0.05f, z1 - 0.1f, h - 0.4f);
+      break;
+    }
+    case Corpo::PranchaCarro:
+    case Corpo::PranchaTrator: {
+      Block(b, {x0, y, z0}, {x1, y + 0.15f, z1}, kSteel);
       for (float s : {-1.f, 1.f})
-        Block(b, {s * w / 2 - 0.03f, y, z - 0.05f}, {s * w / 2 + 0.03f, top, z + 0.05f}, kSteel);
-    Block(b, {x0 - 0.02f, y, z0 - 0.03f}, {x1 + 0.02f, y + 0.15f, z0 + 0.02f}, kDark);
-    Block(b, {-0.015f, y + 0.15f, z0 - 0.03f}, {0.015f, top, z0}, kDark);
-    for (float x : {-0.5f, 0.5f})
-      Block(b, {x - 0.03f, y + 0.2f, z0 - 0.05f}, {x + 0.03f, top - 0.1f, z0}, kSteel);
-  } else if (name == "CargaCacambaTerra") {
-    float h = std::min(1.1f, top - y);
-    OpenBox(b, x0, x1, y, z0, z1, h, orange);
-    Block(b, {x0 + 0.06f, y + 0.08f, z0 + 0.06f}, {x1 - 0.06f, y + h - 0.15f, z1 - 0.06f},
-          {0.4f, 0.26f, 0.14f, 1});
-    Block(b, {x0, y, z1 - 0.06f}, {x1, std::min(top, y + h + 0.4f), z1}, orange);  // headboard
-  } else if (name == "CargaConcreto") {
-    float r = std::min(1.0f, (top - y) / 2 - 0.05f), cy = y + r + 0.05f, len = z1 - z0 - 0.3f;
-    Quat tilt = Quat::Euler(-82, 0, 0);  // the mouth looks up and back
-    float zc = mid - 0.1f;
-    b.Cone({0, cy, zc + len * 0.3f}, r, r * 0.5f, len * 0.35f, grey, Quat::Euler(90, 0, 0), 20);
-    b.Cone({0, cy + 0.05f, zc - len * 0.15f}, r, r * 0.45f, len * 0.6f, orange, tilt, 20);
-    Block(b, {-0.15f, y, z0 + 0.1f}, {0.15f, cy - 0.2f, z0 + 0.4f}, kDark);
-    AlongZ(b, 0.6f, cy + r * 0.6f, z1 - 0.5f, z1 - 0.1f, 0.2f, kSteel, 10);
-  } else if (name == "CargaCombustivel2") {
-    float r = std::min(0.95f, (top - y) / 2 - 0.05f);
-    for (float z : {z0 + 0.6f, mid, z1 - 0.6f})
-      Block(b, {-0.7f, y, z - 0.1f}, {0.7f, y + 0.25f, z + 0.1f}, kDark);
-    Tank(b, y + r + 0.08f, z0, z1, r, {0.85f, 0.86f, 0.88f, 1});
-  } else if (name == "CargaGranel") {
-    float h = std::min(1.6f, top - y);
-    Slatted(b, x0, x1, y, z0, z1, h);
-    Block(b, {x0 + 0.1f, y + 0.08f, z0 + 0.02f}, {x1 - 0.1f, y + h - 0.2f, z1 - 0.1f},
-          {0.85f, 0.7f, 0.3f, 1});
-  } else if (name == "CargaObras") {
-    OpenBox(b, x0, x1, y, z0, z1, 0.45f, {0.3f, 0.33f, 0.36f, 1});
-    for (float z = z1 - 0.7f; z > z0 + 0.7f; z -= 1.6f)
-      Block(b, {-0.9f, y + 0.08f, z - 0.6f}, {0.1f, y + 1.0f, z + 0.6f}, {0.6f, 0.25f, 0.15f, 1});
-    for (float x : {0.35f, 0.6f, 0.85f})
-      AlongZ(b, x, y + 0.25f, z0 + 0.2f, z1 - 0.2f, 0.12f, {0.8f, 0.8f, 0.78f, 1}, 10);
-  } else if (name == "CargaVerduras2") {
-    float h = std::min(1.5f, top - y);
-    Slatted(b, x0, x1, y, z0, z1, h);
-    Greens(b, x0 + 0.1f, x1 - 0.1f, y + 0.08f, z0 + 0.05f, z1 - 0.1f, h - 0.4f);
-  } else if (name == "PranchaCarro" || name == "PranchaTrator") {
-    Block(b, {x0, y, z0}, {x1, y + 0.15f, z1}, kSteel);
-    for (float s : {-1.f, 1.f})
-      Block(b, {s * w / 2 - 0.06f, y + 0.15f, z0}, {s * w / 2, y + 0.3f, z1}, kDark);
-    if (name == "PranchaCarro")
-      Car(b, {0, y + 0.15f, mid}, {0.1f, 0.3f, 0.7f, 1}, std::min(4.2f, z1 - z0 - 0.3f));
-    else
-      FarmTractor(b, {0, y + 0.15f, mid - 0.3f});
-  } else {
-    return nullptr;
+        Block(b, {s * w / 2 - 0.06f, y + 0.15f, z0}, {s * w / 2, y + 0.3f, z1}, kDark);
+      if (corpo == Corpo::PranchaCarro)
+        Car(b, {0, y + 0.15f, mid}, {0.1f, 0.3f, 0.7f, 1}, std::min(4.2f, z1 - z0 - 0.3f));
+      else
+        FarmTractor(b, {0, y + 0.15f, mid - 0.3f});
+      break;
+    }
   }
   return b.Build();
 }
 
-std::shared_ptr<const Mesh> TrailerMesh(std::string_view name, Color main) {
+std::shared_ptr<const Mesh> TrailerMesh(Carreta carreta, Color main) {
   // Trailer root space: deck 2.5 m wide from z +2.25 back to -10.25, axles at -7.6, -8.9 and
   // -10.2, wheels 0.5 m with their centres at about 0.68 m.
   constexpr float kFront = 2.2f, kRear = -10.2f, kW = 2.5f, kDeck = 1.42f, kTop = 4.3f;
   MeshBuilder b;
-  bool deck = name != "CargaCombustivel" && name != "CargaSilo";
+  bool deck = carreta != Carreta::Combustivel && carreta != Carreta::Silo;
   // Rails, upper coupler plate, landing legs, mudguards, rear bar.
   for (float s : {-1.f, 1.f})
     Block(b, {s * 0.45f - 0.07f, 1.1f, kRear}, {s * 0.45f + 0.07f, 1.4f, kFront}, kDark);
@@ -735,73 +751,88 @@ std::shared_ptr<const Mesh> TrailerMesh(std::string_view name, Color main) {
   if (deck)
     Block(b, {-kW / 2, kDeck, kRear - 0.05f}, {kW / 2, kDeck + 0.16f, kFront + 0.05f}, kTrim);
   float y = kDeck + 0.16f;
-  if (name == "CargaContainer") {
-    Block(b, {-1.22f, y, kRear}, {1.22f, kTop, kFront}, main);
-    Color rib = Shade(main, 0.75f);
-    for (float z = kFront - 0.3f; z > kRear + 0.2f; z -= 0.5f)
+  switch (carreta) {
+    case Carreta::Container: {
+      Block(b, {-1.22f, y, kRear}, {1.22f, kTop, kFront}, main);
+      Color rib = Shade(main, 0.75f);
+      for (float z = kFront - 0.3f; z > kRear + 0.2f; z -= 0.5f)
+        for (float s : {-1.f, 1.f})
+          Block(b, {s * 1.22f - 0.02f, y + 0.1f, z - 0.06f},
+                {s * 1.22f + 0.02f, kTop - 0.1f, z + 0.06f}, rib);
+      for (float yy : {y, kTop - 0.12f})
+        for (float s : {-1.f, 1.f})
+          Block(b, {s * 1.22f - 0.03f, yy, kRear}, {s * 1.22f + 0.03f, yy + 0.12f, kFront}, rib);
+      for (float x : {-0.9f, -0.35f, 0.35f, 0.9f})
+        Block(b, {x - 0.03f, y + 0.1f, kRear - 0.04f}, {x + 0.03f, kTop - 0.1f, kRear}, kSteel);
+      Block(b, {-0.01f, y, kRear - 0.02f}, {0.01f, kTop, kRear}, kDark);
+      break;
+    }
+    case Carreta::Cegonha: {
+      float upper = 2.78f;
+      Block(b, {-1.2f, upper, kRear + 0.2f}, {1.2f, upper + 0.1f, kFront - 0.2f}, main);
+      for (float z = kFront - 0.3f; z > kRear; z -= 2.4f)
+        for (float s : {-1.f, 1.f})
+          Block(b, {s * 1.18f - 0.05f, y, z - 0.06f}, {s * 1.18f + 0.05f, upper + 0.5f, z + 0.06f},
+                Shade(main, 0.8f));
       for (float s : {-1.f, 1.f})
-        Block(b, {s * 1.22f - 0.02f, y + 0.1f, z - 0.06f},
-              {s * 1.22f + 0.02f, kTop - 0.1f, z + 0.06f}, rib);
-    for (float yy : {y, kTop - 0.12f})
+        Block(b, {s * 1.18f - 0.04f, upper + 0.45f, kRear + 0.2f},
+              {s * 1.18f + 0.04f, upper + 0.52f, kFront - 0.2f}, Shade(main, 0.8f));
+      const Color cars[] = {{0.7f, 0.08f, 0.06f, 1},  {0.85f, 0.85f, 0.87f, 1},
+                            {0.1f, 0.2f, 0.55f, 1},   {0.08f, 0.08f, 0.09f, 1},
+                            {0.55f, 0.56f, 0.58f, 1}, {0.15f, 0.4f, 0.2f, 1}};
+      int i = 0;
+      for (float deckY : {y, upper + 0.1f})
+        for (float z : {0.0f, -4.1f, -8.2f}) Car(b, {0, deckY, z}, cars[i++ % 6]);
+      break;
+    }
+    case Carreta::Combustivel: {
+      for (float z : {1.0f, -3.0f, -7.0f, -9.6f})
+        Block(b, {-0.8f, 1.4f, z - 0.12f}, {0.8f, 1.75f, z + 0.12f}, kDark);
+      Tank(b, 2.85f, kRear, kFront, 1.15f, main);
+      break;
+    }
+    case Carreta::Silo: {
+      for (float z : {0.3f, -2.6f, -5.4f})
+        b.Cone({0, 1.9f, z}, 0.2f, 0.95f, 0.9f, Shade(main, 0.9f), Quat::identity(), 16);
+      Tank(b, 3.05f, kRear, kFront, 1.2f, main);
+      break;
+    }
+    case Carreta::Cacamba: {
+      float h = 1.5f;
+      OpenBox(b, -1.22f, 1.22f, y, kRear, kFront, h, main);
+      for (float z = kFront - 1; z > kRear; z -= 1.2f)
+        for (float s : {-1.f, 1.f})
+          Block(b, {s * 1.22f - 0.03f, y, z - 0.05f}, {s * 1.22f + 0.03f, y + h, z + 0.05f},
+                Shade(main, 0.75f));
+      Block(b, {-1.14f, y + 0.08f, kRear + 0.08f}, {1.14f, y + h - 0.2f, kFront - 0.08f},
+            {0.45f, 0.42f, 0.38f, 1});
+      break;
+    }
+    case Carreta::Prancha: {
       for (float s : {-1.f, 1.f})
-        Block(b, {s * 1.22f - 0.03f, yy, kRear}, {s * 1.22f + 0.03f, yy + 0.12f, kFront}, rib);
-    for (float x : {-0.9f, -0.35f, 0.35f, 0.9f})
-      Block(b, {x - 0.03f, y + 0.1f, kRear - 0.04f}, {x + 0.03f, kTop - 0.1f, kRear}, kSteel);
-    Block(b, {-0.01f, y, kRear - 0.02f}, {0.01f, kTop, kRear}, kDark);
-  } else if (name == "CargaCegonha") {
-    float upper = 2.78f;
-    Block(b, {-1.2f, upper, kRear + 0.2f}, {1.2f, upper + 0.1f, kFront - 0.2f}, main);
-    for (float z = kFront - 0.3f; z > kRear; z -= 2.4f)
+        Block(b, {s * kW / 2 - 0.06f, y, kRear}, {s * kW / 2, y + 0.12f, kFront}, main);
+      Color yellow{0.9f, 0.7f, 0.05f, 1};
+      Block(b, {-1.1f, y, -6.5f}, {1.1f, y + 0.5f, -2.0f}, kDark);  // tracks
+      Block(b, {-1.0f, y + 0.5f, -6.2f}, {1.0f, y + 1.5f, -2.8f}, yellow);
+      Block(b, {-1.0f, y + 1.5f, -4.0f}, {0.0f, y + 2.5f, -2.8f}, yellow);
+      Block(b, {-0.95f, y + 1.6f, -3.0f}, {-0.05f, y + 2.4f, -2.75f}, {0.25f, 0.3f, 0.35f, 1});
+      b.Box({0.5f, y + 1.9f, -1.2f}, {0.3f, 0.3f, 3.4f}, yellow, Quat::Euler(-15, 0, 0));
+      break;
+    }
+    case Carreta::Verdura: {
+      Slatted(b, -kW / 2, kW / 2, y, kRear, kFront, 2.0f);
+      Greens(b, -1.1f, 1.1f, y + 0.08f, kRear + 0.05f, kFront - 0.1f, 1.5f);
+      break;
+    }
+    case Carreta::Pallets: {
       for (float s : {-1.f, 1.f})
-        Block(b, {s * 1.18f - 0.05f, y, z - 0.06f}, {s * 1.18f + 0.05f, upper + 0.5f, z + 0.06f},
-              Shade(main, 0.8f));
-    for (float s : {-1.f, 1.f})
-      Block(b, {s * 1.18f - 0.04f, upper + 0.45f, kRear + 0.2f},
-            {s * 1.18f + 0.04f, upper + 0.52f, kFront - 0.2f}, Shade(main, 0.8f));
-    const Color cars[] = {{0.7f, 0.08f, 0.06f, 1},  {0.85f, 0.85f, 0.87f, 1},
-                          {0.1f, 0.2f, 0.55f, 1},   {0.08f, 0.08f, 0.09f, 1},
-                          {0.55f, 0.56f, 0.58f, 1}, {0.15f, 0.4f, 0.2f, 1}};
-    int i = 0;
-    for (float deckY : {y, upper + 0.1f})
-      for (float z : {0.0f, -4.1f, -8.2f}) Car(b, {0, deckY, z}, cars[i++ % 6]);
-  } else if (name == "CargaCombustivel") {
-    for (float z : {1.0f, -3.0f, -7.0f, -9.6f})
-      Block(b, {-0.8f, 1.4f, z - 0.12f}, {0.8f, 1.75f, z + 0.12f}, kDark);
-    Tank(b, 2.85f, kRear, kFront, 1.15f, main);
-  } else if (name == "CargaSilo") {
-    for (float z : {0.3f, -2.6f, -5.4f})
-      b.Cone({0, 1.9f, z}, 0.2f, 0.95f, 0.9f, Shade(main, 0.9f), Quat::identity(), 16);
-    Tank(b, 3.05f, kRear, kFront, 1.2f, main);
-  } else if (name == "CargaCacamba" || name == "CargaCacamba2") {
-    float h = 1.5f;
-    OpenBox(b, -1.22f, 1.22f, y, kRear, kFront, h, main);
-    for (float z = kFront - 1; z > kRear; z -= 1.2f)
-      for (float s : {-1.f, 1.f})
-        Block(b, {s * 1.22f - 0.03f, y, z - 0.05f}, {s * 1.22f + 0.03f, y + h, z + 0.05f},
-              Shade(main, 0.75f));
-    Block(b, {-1.14f, y + 0.08f, kRear + 0.08f}, {1.14f, y + h - 0.2f, kFront - 0.08f},
-          {0.45f, 0.42f, 0.38f, 1});
-  } else if (name == "CargaPrancha") {
-    for (float s : {-1.f, 1.f})
-      Block(b, {s * kW / 2 - 0.06f, y, kRear}, {s * kW / 2, y + 0.12f, kFront}, main);
-    Color yellow{0.9f, 0.7f, 0.05f, 1};
-    Block(b, {-1.1f, y, -6.5f}, {1.1f, y + 0.5f, -2.0f}, kDark);  // tracks
-    Block(b, {-1.0f, y + 0.5f, -6.2f}, {1.0f, y + 1.5f, -2.8f}, yellow);
-    Block(b, {-1.0f, y + 1.5f, -4.0f}, {0.0f, y + 2.5f, -2.8f}, yellow);
-    Block(b, {-0.95f, y + 1.6f, -3.0f}, {-0.05f, y + 2.4f, -2.75f}, {0.25f, 0.3f, 0.35f, 1});
-    b.Box({0.5f, y + 1.9f, -1.2f}, {0.3f, 0.3f, 3.4f}, yellow, Quat::Euler(-15, 0, 0));
-  } else if (name == "CargaVerduras") {
-    Slatted(b, -kW / 2, kW / 2, y, kRear, kFront, 2.0f);
-    Greens(b, -1.1f, 1.1f, y + 0.08f, kRear + 0.05f, kFront - 0.1f, 1.5f);
-  } else if (name == "CargaPallets") {
-    for (float s : {-1.f, 1.f})
-      for (float z = kFront; z > kRear; z -= 2.0f)
-        Block(b, {s * (kW / 2 - 0.04f) - 0.04f, y, z - 0.05f},
-              {s * (kW / 2 - 0.04f) + 0.04f, 3.6f, z + 0.05f}, main);
-    Block(b, {-kW / 2, 3.6f, kRear}, {kW / 2, 3.7f, kFront}, main);
-    Pallets(b, y, kRear, kFront, 1.4f);
-  } else {
-    return nullptr;
+        for (float z = kFront; z > kRear; z -= 2.0f)
+          Block(b, {s * (kW / 2 - 0.04f) - 0.04f, y, z - 0.05f},
+                {s * (kW / 2 - 0.04f) + 0.04f, 3.6f, z + 0.05f}, main);
+      Block(b, {-kW / 2, 3.6f, kRear}, {kW / 2, 3.7f, kFront}, main);
+      Pallets(b, y, kRear, kFront, 1.4f);
+      break;
+    }
   }
   return b.Build();
 }

@@ -16,6 +16,7 @@
 #include "platform/vehicle/vehicle_builder.h"
 #include "platform/world/mesh_renderer.h"
 #include "scenes/authoring/vehicle_templates.h"
+#include "vehicles/cargas.h"
 
 namespace estrada {
 
@@ -79,11 +80,11 @@ struct PlacedMesh {
 };
 PlacedMesh AccessoryMesh(const VehicleLayout& layout, std::string_view name);
 
-// A rigid truck's cargo body by its registry name ("CargaBau" ... "PranchaTrator").
-std::shared_ptr<const Mesh> RigidBodyMesh(const VehicleLayout& layout, std::string_view name);
-// A semi-trailer by its registry name ("CargaContainer" ... "CargaPallets"), in the trailer's
-// own root space (kingpin at (0, 1.25, 0), deck reaching back along -z), in `main` colour.
-std::shared_ptr<const Mesh> TrailerMesh(std::string_view name, Color main);
+// A rigid truck's cargo body.
+std::shared_ptr<const Mesh> RigidBodyMesh(const VehicleLayout& layout, Corpo corpo);
+// A semi-trailer in its own root space (kingpin at (0, 1.25, 0), deck reaching back along -z),
+// in `main` colour.
+std::shared_ptr<const Mesh> TrailerMesh(Carreta carreta, Color main);
 
 // The steering wheel, centred on its object, facing the driver.
 std::shared_ptr<const Mesh> SteeringWheelMesh();

@@ -190,15 +190,46 @@ const std::vector<VehicleModel>& VehicleCatalogue() {
   return Catalogue();
 }
 
-GameObject* BuildCatalogueVehicle(Engine& e, int number) {
-  const auto& cat = VehicleCatalogue();
-  if (number < 0 || number >= static_cast<int>(cat.size())) return nullptr;
-  const VehicleModel& m = cat[static_cast<size_t>(number)];
-  VehicleTemplate pt = PhysicsTemplate(m);
-  e.BeginBatch();
-  GameObject* root = BuildVehicle(e, pt, {}, Quat::identity());
-  Transform* r = &root->transform();
-  auto* tm = root->AddComponent<Truck_Manager>();
+namespace {
+
+// What the steps of a catalogue vehicle's build share: the model, its physics template and
+// layout, the root and its registry, and the cab once it is built.
+struct VehicleBuild {
+  VehicleBuild(Engine& engine, const VehicleModel& model) : e(engine), m(model) {}
+  Engine& e;
+  const VehicleModel& m;
+  VehicleTemplate pt;
+  GameObject* root = nullptr;
+  Transform* r = nullptr;
+  Truck_Manager* tm = nullptr;
+  bool bus = false;
+  float w = 0, h = 0, l = 0;  // metres, the model's size
+  float cabZ = 0;             // metres, where the driver gets in and out along the vehicle
+  VehicleLayout lay;
+  PartMeshes shell;
+  Color glassColor{0.55f, 0.7f, 0.8f, 0.6f};
+  Transform* c = nullptr;  // the cab
+  Vec3 seat;               // the seated driver's place in the cab
+  PaintFollower* paintFollower = nullptr;
+
+  // The steps, in the order they run: each adds its parts below the root and wires them to the
+  // registry.
+  void BuildRegistry();
+  void BuildCab();
+  void BuildDoors();
+  void BuildGlass();
+  void BuildAccessories();
+  void BuildCargoAndTrailers();
+  void BuildDriver();
+  void BuildSounds();
+  void BuildLamps();
+  void BuildCameras();
+  void BuildMapAndStops();
+};
+
+// The registry: the model's kind and flags, its controller, torques and stored-value keys.
+void VehicleBuild::BuildRegistry() {
+  tm = root->AddComponent<Truck_Manager>();
   tm->Controlador = tm;
   for (auto [flag, field] : {std::pair{"CaminhaoCarreta", &Truck_Manager::CaminhaoCarreta},
                              {"CaminhaoTruck", &Truck_Manager::CaminhaoTruck},
@@ -212,7 +243,7 @@ GameObject* BuildCatalogueVehicle(Engine& e, int number) {
     if (m.kind == flag || std::find(m.flags.begin(), m.flags.end(), flag) != m.flags.end())
       tm->*field = true;
   }
-  bool bus = tm->Onibus || tm->OnibusDD || tm->MicroOnibus;
+  bus = tm->Onibus || tm->OnibusDD || tm->MicroOnibus;
   tm->Veiculo = root->GetComponent<VehicleController>();
   tm->RBVeiculo = root->GetComponent<Rigidbody>();
   // Torque pairs: the empty value is the model's, the loaded one the catalogue's.
@@ -229,12 +260,10 @@ GameObject* BuildCatalogueVehicle(Engine& e, int number) {
   tm->SaveMaterialVeiculo = "Cor" + id;
   tm->SaveSkinVeiculo = "Skin" + id;
   tm->SaveVidroVeiculo = "Vidro" + id;
+}
 
-  float w = m.size.x, h = m.size.y, l = m.size.z;
-  float cabZ = tm->CaminhaoCarreta ? l / 2 - 1.2f : bus ? l / 2 - 1 : l / 2 - 1.1f;
-  const VehicleLayout lay = LayoutOf(m, pt);
-  const PartMeshes shell = BodyMeshes(lay);
-  const Color glassColor{0.55f, 0.7f, 0.8f, 0.6f};
+// The painted shell, the cab with its wheel and windscreen, and the parts shown open or closed.
+void VehicleBuild::BuildCab() {
   // The chassis box's renderer is the paint: it draws the painted shell, not the collider.
   Transform* body = r->Find("Body");
   if (auto* mr = body->gameObject()->GetComponent<MeshRenderer>()) {
@@ -246,8 +275,8 @@ GameObject* BuildCatalogueVehicle(Engine& e, int number) {
   if (tm->CaminhaoCarreta && trim)  // a tractor's frame is fixed; a rigid truck's swaps
     trim = MeshBuilder().Append(*trim).Append(*ChassisMesh(lay, -l / 2 + 0.1f)).Build();
   GameObject* cab = Shape(e, r, "Cabine", lay.cabOrigin, Localize(trim, lay.cabOrigin));
-  Transform* c = &cab->transform();
-  Vec3 seat = SeatedDriverAt(lay);
+  c = &cab->transform();
+  seat = SeatedDriverAt(lay);
   GameObject* volante = Shape(e, c, "Volante", seat + Vec3{0, 1.08f, 0.5f}, SteeringWheelMesh());
   volante->transform().localRotation = Quat::Euler(-50, 0, 0);
   tm->SkinVolante = volante->GetComponent<MeshRenderer>();
@@ -275,6 +304,10 @@ GameObject* BuildCatalogueVehicle(Engine& e, int number) {
   pair("Cortinas1", "CortinasAbertas1", tm->Cortinas1, tm->CortinasAbertas1);
   pair("JanelasAbertas", "Janelas", tm->JanelasAbertas, tm->Janelas);
   pair("PortaAberta", "PortaFechada", tm->PortaAberta, tm->PortaFechada);
+}
+
+// The passenger door of a bus and the cab's side doors with their windows.
+void VehicleBuild::BuildDoors() {
   if (tm->Onibus || tm->MicroOnibus) {
     // The passenger door on the right, ahead of the front wheels: a glazed plug door, flush
     // with the side when shut, pushed out and slid back along the side when open.
@@ -283,9 +316,10 @@ GameObject* BuildCatalogueVehicle(Engine& e, int number) {
     float bottom = 0.35f, top = lay.roof - 0.35f;
     Vec3 hinge{lay.width / 2 + 0.03f, 0, lay.cabFront - 0.25f};
     MeshBuilder door;
-    door.Box({0, (bottom + top) / 2, -leaf / 2}, {0.05f, top - bottom, leaf}, {0.12f, 0.12f, 0.13f, 1})
-        .Box({0.03f, (bottom + top) / 2 + 0.15f, -leaf / 2}, {0.02f, top - bottom - 0.6f, leaf - 0.16f},
-             {0.32f, 0.42f, 0.5f, 1});
+    door.Box({0, (bottom + top) / 2, -leaf / 2}, {0.05f, top - bottom, leaf},
+             {0.12f, 0.12f, 0.13f, 1})
+        .Box({0.03f, (bottom + top) / 2 + 0.15f, -leaf / 2},
+             {0.02f, top - bottom - 0.6f, leaf - 0.16f}, {0.32f, 0.42f, 0.5f, 1});
     std::shared_ptr<const Mesh> doorMesh = door.Build();
     for (auto [obj, slide] : {std::pair{&tm->PortaFechada, Vec3{}},
                               {&tm->PortaAberta, Vec3{0.12f, 0, -0.95f * leaf}}}) {
@@ -296,7 +330,7 @@ GameObject* BuildCatalogueVehicle(Engine& e, int number) {
   }
   // Each door's object sits on its hinge (the front edge), so the open rotation swings it
   // outward; its side window, closed and wound down, rides in it.
-  auto* paintFollower = root->AddComponent<PaintFollower>();
+  paintFollower = root->AddComponent<PaintFollower>();
   paintFollower->source = tm->Skin;
   struct DoorSide {
     float side;
@@ -324,7 +358,10 @@ GameObject* BuildCatalogueVehicle(Engine& e, int number) {
   tm->RotacaoPortaFechada = tm->RotacaoPortaLDFechada = Quat::identity();
   tm->RotacaoPortaAberta = Quat::Euler(0, 70, 0);
   tm->RotacaoPortaLDAberta = Quat::Euler(0, -70, 0);
+}
 
+// Rain on the glass and the wipers.
+void VehicleBuild::BuildGlass() {
   tm->ParticulaAgua = Empty(e, r, "ParticulaAgua", {}, false);
   tm->VidroExternoChuva = Empty(e, c, "VidroExternoChuva", {}, false);
   tm->InteriorAgua = Empty(e, c, "InteriorAgua", {}, false);
@@ -334,10 +371,12 @@ GameObject* BuildCatalogueVehicle(Engine& e, int number) {
     tm->VidrosChuvaLE.emplace_back(Empty(e, c, "VidroChuvaLE" + std::to_string(i), {}, false));
     tm->VidrosChuvaLD.emplace_back(Empty(e, c, "VidroChuvaLD" + std::to_string(i), {}, false));
   }
+}
 
+void VehicleBuild::BuildAccessories() {
   // Accessories: on/off flags stored by index.
-  const char* acessorios[] = {"Defletor", "AntenaPX", "Lameiro", "SomAutomotivo", "Foguinho",
-                              "Letreiro"};
+  const char* acessorios[] = {"Defletor",      "AntenaPX", "Lameiro",
+                              "SomAutomotivo", "Foguinho", "Letreiro"};
   GameObject* acc = Empty(e, r, "Acessorios");
   for (const char* a : acessorios) {
     PlacedMesh part = AccessoryMesh(lay, a);
@@ -366,26 +405,75 @@ GameObject* BuildCatalogueVehicle(Engine& e, int number) {
     tm->Calota.emplace_back(Empty(e, r, "Calota" + std::to_string(i), {}, false));
     tm->CapaDePorca.emplace_back(Empty(e, r, "CapaDePorca" + std::to_string(i), {}, false));
   }
+}
 
+void VehicleBuild::BuildCargoAndTrailers() {
   // Cargo: trailer bodies for tractor units, own bodies for rigid trucks and vans.
   float bedY = 1.2f;
   if (tm->CaminhaoCarreta) {
     struct Trailer {
       const char* name;
+      Carreta carreta;
+      bool spare;  // the tipper's second body
       Ref<GameObject> Truck_Manager::*obj;
       Ref<Rigidbody> Truck_Manager::*rb;
       Color color;
     };
     const Trailer trailers[] = {
-        {"CargaContainer", &Truck_Manager::CargaContainer, &Truck_Manager::RBCargaContainer, {0.7f, 0.3f, 0.1f, 1}},
-        {"CargaCegonha", &Truck_Manager::CargaCegonha, &Truck_Manager::RBCargaCegonha, {0.5f, 0.5f, 0.55f, 1}},
-        {"CargaCombustivel", &Truck_Manager::CargaCombustivel, &Truck_Manager::RBCargaCombustivel, {0.85f, 0.85f, 0.85f, 1}},
-        {"CargaSilo", &Truck_Manager::CargaSilo, &Truck_Manager::RBCargaSilo, {0.8f, 0.8f, 0.7f, 1}},
-        {"CargaCacamba", &Truck_Manager::CargaCacamba, &Truck_Manager::RBCargaCacamba, {0.6f, 0.4f, 0.2f, 1}},
-        {"CargaCacamba2", &Truck_Manager::CargaCacamba2, &Truck_Manager::RBCargaCacamba2, {0.55f, 0.35f, 0.2f, 1}},
-        {"CargaPrancha", &Truck_Manager::CargaPrancha, &Truck_Manager::RBCargaPrancha, {0.3f, 0.3f, 0.3f, 1}},
-        {"CargaVerduras", &Truck_Manager::CargaVerduras, &Truck_Manager::RBCargaVerduras, {0.2f, 0.6f, 0.2f, 1}},
-        {"CargaPallets", &Truck_Manager::CargaPallets, &Truck_Manager::RBCargaPallets, {0.6f, 0.5f, 0.3f, 1}},
+        {"CargaContainer",
+         Carreta::Container,
+         false,
+         &Truck_Manager::CargaContainer,
+         &Truck_Manager::RBCargaContainer,
+         {0.7f, 0.3f, 0.1f, 1}},
+        {"CargaCegonha",
+         Carreta::Cegonha,
+         false,
+         &Truck_Manager::CargaCegonha,
+         &Truck_Manager::RBCargaCegonha,
+         {0.5f, 0.5f, 0.55f, 1}},
+        {"CargaCombustivel",
+         Carreta::Combustivel,
+         false,
+         &Truck_Manager::CargaCombustivel,
+         &Truck_Manager::RBCargaCombustivel,
+         {0.85f, 0.85f, 0.85f, 1}},
+        {"CargaSilo",
+         Carreta::Silo,
+         false,
+         &Truck_Manager::CargaSilo,
+         &Truck_Manager::RBCargaSilo,
+         {0.8f, 0.8f, 0.7f, 1}},
+        {"CargaCacamba",
+         Carreta::Cacamba,
+         false,
+         &Truck_Manager::CargaCacamba,
+         &Truck_Manager::RBCargaCacamba,
+         {0.6f, 0.4f, 0.2f, 1}},
+        {"CargaCacamba2",
+         Carreta::Cacamba,
+         true,
+         &Truck_Manager::CargaCacamba2,
+         &Truck_Manager::RBCargaCacamba2,
+         {0.55f, 0.35f, 0.2f, 1}},
+        {"CargaPrancha",
+         Carreta::Prancha,
+         false,
+         &Truck_Manager::CargaPrancha,
+         &Truck_Manager::RBCargaPrancha,
+         {0.3f, 0.3f, 0.3f, 1}},
+        {"CargaVerduras",
+         Carreta::Verdura,
+         false,
+         &Truck_Manager::CargaVerduras,
+         &Truck_Manager::RBCargaVerduras,
+         {0.2f, 0.6f, 0.2f, 1}},
+        {"CargaPallets",
+         Carreta::Pallets,
+         false,
+         &Truck_Manager::CargaPallets,
+         &Truck_Manager::RBCargaPallets,
+         {0.6f, 0.5f, 0.3f, 1}},
     };
     tm->CarretaCacamba = Empty(e, r, "CarretaCacamba", {}, false);
     // Each trailer is a body of its own on its own wheels, hinged at the fifth wheel, waiting
@@ -394,16 +482,16 @@ GameObject* BuildCatalogueVehicle(Engine& e, int number) {
     GameObject* previous = nullptr;
     VehicleTemplate previousTemplate;
     for (const Trailer& tr : trailers) {
-      bool tipper = std::string(tr.name).rfind("CargaCacamba", 0) == 0;
+      const bool tipper = tr.carreta == Carreta::Cacamba;
       VehicleTemplate trt = SemiTrailerTemplate();
       trt.name = tr.name;
       GameObject* go = BuildVehicle(e, trt, {}, Quat::identity());
       go->transform().SetParent(tipper ? &tm->CarretaCacamba->transform() : r, false);
       if (auto* mr = go->transform().Find("Body")->gameObject()->GetComponent<MeshRenderer>()) {
-        mr->mesh = Localize(TrailerMesh(tr.name, tr.color), trt.chassisCenter);
+        mr->mesh = Localize(TrailerMesh(tr.carreta, tr.color), trt.chassisCenter);
         mr->color = Color::white();
       }
-      bool second = tipper && std::string(tr.name) == "CargaCacamba2";
+      const bool second = tipper && tr.spare;
       if (second && previous) {
         CoupleTrailer(previous, previousTemplate, go, trt);
       } else {
@@ -422,16 +510,25 @@ GameObject* BuildCatalogueVehicle(Engine& e, int number) {
     }
     tm->RotRestauraCarreta = Quat::identity();
   } else if (!bus) {
-    const std::pair<const char*, Ref<GameObject> Truck_Manager::*> bodies[] = {
-        {"CargaBau", &Truck_Manager::CargaBau},           {"CargaCacambaTerra", &Truck_Manager::CargaCacambaTerra},
-        {"CargaConcreto", &Truck_Manager::CargaConcreto}, {"CargaCombustivel2", &Truck_Manager::CargaCombustivel2},
-        {"CargaGranel", &Truck_Manager::CargaGranel},     {"CargaObras", &Truck_Manager::CargaObras},
-        {"CargaVerduras2", &Truck_Manager::CargaVerduras2}, {"PranchaCarro", &Truck_Manager::PranchaCarro},
-        {"PranchaTrator", &Truck_Manager::PranchaTrator}};
+    struct Body {
+      const char* name;
+      Corpo corpo;
+      Ref<GameObject> Truck_Manager::*obj;
+    };
+    const Body bodies[] = {
+        {"CargaBau", Corpo::CargaBau, &Truck_Manager::CargaBau},
+        {"CargaCacambaTerra", Corpo::CargaCacambaTerra, &Truck_Manager::CargaCacambaTerra},
+        {"CargaConcreto", Corpo::CargaConcreto, &Truck_Manager::CargaConcreto},
+        {"CargaCombustivel2", Corpo::CargaCombustivel2, &Truck_Manager::CargaCombustivel2},
+        {"CargaGranel", Corpo::CargaGranel, &Truck_Manager::CargaGranel},
+        {"CargaObras", Corpo::CargaObras, &Truck_Manager::CargaObras},
+        {"CargaVerduras2", Corpo::CargaVerduras2, &Truck_Manager::CargaVerduras2},
+        {"PranchaCarro", Corpo::PranchaCarro, &Truck_Manager::PranchaCarro},
+        {"PranchaTrator", Corpo::PranchaTrator, &Truck_Manager::PranchaTrator}};
     Vec3 at{0, bedY + (h - bedY) / 2, -1.2f};
-    for (auto [name, field] : bodies)
-      tm->*field =
-          Shape(e, r, name, at, Localize(RigidBodyMesh(lay, name), at), Color::white(), false);
+    for (const Body& b : bodies)
+      tm->*b.obj =
+          Shape(e, r, b.name, at, Localize(RigidBodyMesh(lay, b.corpo), at), Color::white(), false);
   }
   if (tm->CaminhaoTruck) {
     // The frame rails: full length, or a metre shorter with the rear axle moved forward.
@@ -456,7 +553,8 @@ GameObject* BuildCatalogueVehicle(Engine& e, int number) {
     tm->PosRL2 = tm->PosRL;
     tm->PosRR2 = tm->PosRR;
     Ref<GameObject>* agua[] = {&tm->Agua1, &tm->Agua2, &tm->Agua3, &tm->Agua4};
-    Vec3* orig[] = {&tm->PosOriginalAgua1, &tm->PosOriginalAgua2, &tm->PosOriginalAgua3, &tm->PosOriginalAgua4};
+    Vec3* orig[] = {&tm->PosOriginalAgua1, &tm->PosOriginalAgua2, &tm->PosOriginalAgua3,
+                    &tm->PosOriginalAgua4};
     Vec3* red[] = {&tm->PosAgua1, &tm->PosAgua2, &tm->PosAgua3, &tm->PosAgua4};
     for (int i = 0; i < 4; ++i) {
       Vec3 at{(i % 2 ? 1.f : -1.f) * (w / 2 - 0.2f), 0.3f, tm->PosOriginalRL.z - 0.6f};
@@ -467,8 +565,11 @@ GameObject* BuildCatalogueVehicle(Engine& e, int number) {
     tm->PosOriginalFoguinho = tm->Foguinho->transform().localPosition;
     tm->PosFoguinho = tm->PosOriginalFoguinho + shorter;
   }
+}
 
-  // Driver and cab.
+// The driver in his seat, the views from the cab, the way in and out, and what the shops put on
+// him.
+void VehicleBuild::BuildDriver() {
   tm->Person = BuildDriverFigure(e, c, true);
   tm->Person->transform().localPosition = seat;
   if (VehicleController* vc = tm->Veiculo.get()) {
@@ -505,7 +606,9 @@ GameObject* BuildCatalogueVehicle(Engine& e, int number) {
         Shape(e, head, "OBJCaminhaoOculos", {0, 0.78f, 0.12f},
               MeshBuilder().Box({}, {0.2f, 0.05f, 0.02f}, black).Build(), Color::white(), false);
   }
+}
 
+void VehicleBuild::BuildSounds() {
   // Clips from data/audio; the cab sounds that have no clip of their own yet stay silent.
   tm->PenteNaTurbina = Sound(e, r, "PenteNaTurbina", "brake");
   tm->Buzina = Sound(e, r, "Buzina", "horn");
@@ -516,9 +619,12 @@ GameObject* BuildCatalogueVehicle(Engine& e, int number) {
   tm->FarolLuzInterna = Sound(e, c, "FarolLuzInterna", "click");
   tm->DesligaVeiculo = Sound(e, r, "DesligaVeiculo", "");
   tm->SndFreio = Sound(e, r, "SndFreio", "brake");
-  auto* engineSound = Sound(e, r, "SomMotor", "engine", true)->gameObject()->AddComponent<EngineSound>();
+  auto* engineSound =
+      Sound(e, r, "SomMotor", "engine", true)->gameObject()->AddComponent<EngineSound>();
   engineSound->vehicle = tm->Veiculo;
+}
 
+void VehicleBuild::BuildLamps() {
   Color white{1, 0.96f, 0.85f, 1}, red{1, 0.1f, 0.05f, 1}, amber{1, 0.6f, 0.05f, 1};
   {
     // Headlights low on the front (the bumper of a truck), lamps in pairs at the back.
@@ -554,8 +660,10 @@ GameObject* BuildCatalogueVehicle(Engine& e, int number) {
                                       &tm->CarretaLight7};
   for (int i = 0; i < 7; ++i)
     *carretaLights[i] = Empty(e, r, "CarretaLight" + std::to_string(i + 1), {}, false);
+}
 
-  // Views of the workshop and the mirrors.
+// The workshop's views, the mirrors and the free camera.
+void VehicleBuild::BuildCameras() {
   auto cam = [&](const std::string& name, Vec3 at, bool active) {
     GameObject* go = Empty(e, r, name, at, active);
     return go->AddComponent<Camera>();
@@ -606,7 +714,10 @@ GameObject* BuildCatalogueVehicle(Engine& e, int number) {
   }
   tm->ObjCamLivre = Empty(e, r, "ObjCamLivre", {0, 4, -10}, false);
   tm->CamLivre = tm->ObjCamLivre;
+}
 
+// The map pin, the minimap and the points the bus passengers use.
+void VehicleBuild::BuildMapAndStops() {
   // The player's pin on the map, its arrow along the vehicle's heading. The route service puts
   // the marker where the vehicle is, so the pin itself floats 40 m above it, over the roofs.
   tm->PlayerIcone = Empty(e, r, "PlayerIcone", {0, 40, 0});
@@ -636,15 +747,44 @@ GameObject* BuildCatalogueVehicle(Engine& e, int number) {
   tm->Empty = Empty(e, r, "Empty", {}, false);
   tm->PortaVeiculo = tm->PortaEsqFechado;
   tm->CameraMostraPassageirosEntrando = Empty(e, r, "CameraMostraPassageirosEntrando", {}, false);
-  tm->PassageirosInstanciar = &Empty(e, r, "PassageirosInstanciar", {w / 2 + 1.5f, 0, cabZ})->transform();
+  tm->PassageirosInstanciar =
+      &Empty(e, r, "PassageirosInstanciar", {w / 2 + 1.5f, 0, cabZ})->transform();
   tm->PassageirosDescendoInstanciar =
       &Empty(e, r, "PassageirosDescendoInstanciar", {w / 2 + 1.5f, 0, cabZ - 2})->transform();
+}
+
+}  // namespace
+
+GameObject* BuildCatalogueVehicle(Engine& e, int number) {
+  const auto& cat = VehicleCatalogue();
+  if (number < 0 || number >= static_cast<int>(cat.size())) return nullptr;
+  VehicleBuild v(e, cat[static_cast<size_t>(number)]);
+  const VehicleModel& m = v.m;
+  v.pt = PhysicsTemplate(m);
+  e.BeginBatch();
+  GameObject* root = v.root = BuildVehicle(e, v.pt, {}, Quat::identity());
+  v.r = &root->transform();
+  v.BuildRegistry();
+  v.w = m.size.x, v.h = m.size.y, v.l = m.size.z;
+  v.cabZ = v.tm->CaminhaoCarreta ? v.l / 2 - 1.2f : v.bus ? v.l / 2 - 1 : v.l / 2 - 1.1f;
+  v.lay = LayoutOf(m, v.pt);
+  v.shell = BodyMeshes(v.lay);
+  v.BuildCab();
+  v.BuildDoors();
+  v.BuildGlass();
+  v.BuildAccessories();
+  v.BuildCargoAndTrailers();
+  v.BuildDriver();
+  v.BuildSounds();
+  v.BuildLamps();
+  v.BuildCameras();
+  v.BuildMapAndStops();
 
   auto* hook = root->AddComponent<offlineRuning>();
-  hook->Onibus = bus;
+  hook->Onibus = v.bus;
   // The registry and the hook-up wake once the vehicle is placed in the driving scene (the
   // start-point choice offline, the network session online), not where it is created.
-  tm->SetEnabled(false);
+  v.tm->SetEnabled(false);
   hook->SetEnabled(false);
   e.EndBatch();
   return root;
