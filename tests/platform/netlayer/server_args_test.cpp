@@ -87,8 +87,10 @@ struct ServerProcess {
     s << in.rdbuf();
     return s.str();
   }
+  // Up to 20 s: the server builds the whole driving scene before it listens, which takes
+  // seconds on a sanitizer build when the machine is busy with other tests.
   bool WaitForLog(const std::string& text) const {
-    for (int i = 0; i < 200; ++i) {
+    for (int i = 0; i < 800; ++i) {
       if (Log().find(text) != std::string::npos) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(25));
     }
