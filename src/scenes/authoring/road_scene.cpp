@@ -218,8 +218,8 @@ void BuildSpeedCamera(Engine& e, const Place& p, GameObject* multa) {
                    .Box({0, 1.6f, 0}, {0.2f, 3.2f, 0.2f}, {0.45f, 0.45f, 0.48f, 1})
                    .Box({0, 3.55f, 0}, {1.5f, 0.75f, 0.2f}, {0.08f, 0.08f, 0.08f, 1})
                    .Build());
-  GameObject* speed =
-      Child(e, &board->transform(), "Speed", {0, 3.55f, -0.12f}, Quat::Euler(0, 180, 0));
+  // Children read toward their parent's +z, the traffic's side.
+  GameObject* speed = Child(e, &board->transform(), "Speed", {0, 3.55f, 0.12f});
   auto* lit = Drawn(speed, nullptr, {1.0f, 0.55f, 0.05f, 1}, false);
   lit->emissive = true;
   auto* text = speed->AddComponent<TextMesh>();
@@ -228,8 +228,7 @@ void BuildSpeedCamera(Engine& e, const Place& p, GameObject* multa) {
   r->Speed = text;
   GameObject* sign = Child(e, t, "Placa", {side, 0, -6}, Quat::Euler(0, 180, 0));
   Drawn(sign, LimitSignMesh());
-  GameObject* number =
-      Child(e, &sign->transform(), "Limite", {0, 2.9f, -0.06f}, Quat::Euler(0, 180, 0));
+  GameObject* number = Child(e, &sign->transform(), "Limite", {0, 2.9f, 0.06f});
   Drawn(number, nullptr, {0.05f, 0.05f, 0.05f, 1}, false);
   auto* limit = number->AddComponent<TextMesh>();
   limit->characterSize = 0.36f;
@@ -427,7 +426,7 @@ FerryModels BuildFerry(Engine& e, Transform* canvas, const RegionMap& map, Manag
   GameObject* retornoIda = TurningFerry(e, "BalsaRetornoIda", *idaDock);
 
   GameObject* crossing = Notice(e, canvas, "CanvasBalsa", "TRAVESSIA DE BALSA",
-                                "Aguarde a chegada à outra margem", {640, 600, 560, 110});
+                                "Aguarde a chegada à outra margem", {640, 520, 560, 110});
   Ref<GameObject> inner = cockpit ? cockpit->AllButons : Ref<GameObject>();
   RectTransform* freio =
       cockpit && cockpit->FreioRect ? cockpit->FreioRect->GetComponent<RectTransform>() : nullptr;
@@ -526,6 +525,12 @@ void BuildMapLights(Engine& e, const RegionMap& map) {
   for (const Place* p : map.PlacesOfKind("map_light")) {
     GameObject* zone = Trigger(e, p->name);
     if (!zone) continue;
+    // The zone stands on the ground, where the vehicles' lamps pass, whatever height the
+    // place is given at.
+    if (auto* box = zone->GetComponent<BoxCollider>()) {
+      float ground = map.terrain.HeightAt(p->position.x, p->position.z);
+      box->center.y = ground - p->position.y + box->size.y / 2 - 2.0f;
+    }
     auto* l = zone->AddComponent<LuzesMapa>();
     if (Transform* luz = zone->transform().Find("Luz"))
       l->Luz = luz->gameObject()->GetComponent<Light>();
@@ -594,10 +599,10 @@ FerryModels BuildRoadFacilities(Engine& e, Transform* canvas, const RegionMap& m
   TollHud hud;
   hud.canvas = canvas;
   hud.multa = Notice(e, canvas, "CanvasMultaPedagio", "MULTA", "Passagem pelo pedágio sem pagar",
-                     {640, 560, 520, 110}, nullptr, nullptr, {0.6f, 0.05f, 0.05f, 0.9f});
+                     {640, 520, 520, 110}, nullptr, nullptr, {0.6f, 0.05f, 0.05f, 0.9f});
   GameObject* multa =
       Notice(e, canvas, "CanvasMulta", "MULTADO", "Excesso de velocidade: " + Money(Radar::kMulta),
-             {640, 560, 520, 110}, nullptr, nullptr, {0.6f, 0.05f, 0.05f, 0.9f});
+             {640, 520, 520, 110}, nullptr, nullptr, {0.6f, 0.05f, 0.05f, 0.9f});
   for (const Place* p : map.PlacesOfKind("toll_plaza")) BuildTollPlaza(e, *p, hud);
   for (const Place* p : map.PlacesOfKind("speed_camera")) BuildSpeedCamera(e, *p, multa);
   FerryModels ferries = BuildFerry(e, canvas, map, cockpit);
