@@ -65,7 +65,7 @@ void ActivateCar::SyncGPS() {
   for (ExemploGPS* requester : e.FindObjectsOfType<ExemploGPS>(true))
     requester->truckmanagerCode = truck_Manager;
   if (auto* gps = e.FindObjectOfType<GPS>(true)) {
-    InformaPlayerReal(*gps, transform());
+    SetGpsPlayer(*gps, transform());
     gps->truckmanagerCode = truck_Manager;
   }
 }

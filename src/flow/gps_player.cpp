@@ -4,18 +4,18 @@
 
 namespace estrada {
 
-void InformaPlayerReal(GPS& gps, Transform& veiculo) {
+void SetGpsPlayer(GPS& gps, Transform& veiculo) {
   gps.playerReal = &veiculo;
 }
 
-void InformaPlayerRealSeVazio(GPS& gps, Transform& veiculo) {
-  if (!gps.playerReal) InformaPlayerReal(gps, veiculo);
+void SetGpsPlayerIfUnset(GPS& gps, Transform& veiculo) {
+  if (!gps.playerReal) SetGpsPlayer(gps, veiculo);
 }
 
-std::function<void(Transform&)> SeguidorDoGPS(GPS* gps) {
+std::function<void(Transform&)> GpsFollower(GPS* gps) {
   if (!gps) return {};
   return [ref = Ref<GPS>(gps)](Transform& veiculo) {
-    if (ref) InformaPlayerReal(*ref, veiculo);
+    if (ref) SetGpsPlayer(*ref, veiculo);
   };
 }
 

@@ -10,10 +10,10 @@ namespace estrada {
 class GPS;
 class Transform;
 
-void InformaPlayerReal(GPS& gps, Transform& veiculo);
+void SetGpsPlayer(GPS& gps, Transform& veiculo);
 // Only while the GPS follows no vehicle yet (the systems manager's fall-back).
-void InformaPlayerRealSeVazio(GPS& gps, Transform& veiculo);
+void SetGpsPlayerIfUnset(GPS& gps, Transform& veiculo);
 // What the cockpit is handed as its ScriptGPS: tells this GPS, and nothing once it is gone.
-std::function<void(Transform&)> SeguidorDoGPS(GPS* gps);
+std::function<void(Transform&)> GpsFollower(GPS* gps);
 
 }  // namespace estrada

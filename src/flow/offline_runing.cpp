@@ -56,7 +56,7 @@ void offlineRuning::Start() {
   }
   if (GPS* gps = e.FindObjectOfType<GPS>(true)) {
     gps->truckmanagerCode = tm;
-    if (tm) InformaPlayerReal(*gps, tm->transform());
+    if (tm) SetGpsPlayer(*gps, tm->transform());
   }
   for (ExemploGPS* req : e.FindObjectsOfType<ExemploGPS>(true)) req->truckmanagerCode = tm;
 }

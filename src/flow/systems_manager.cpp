@@ -32,7 +32,7 @@ void SystemsManager::AtiveTruck() {
 
 void SystemsManager::ApplyAll() {
   if (!player) return;
-  if (gps) InformaPlayerRealSeVazio(*gps, *player);
+  if (gps) SetGpsPlayerIfUnset(*gps, *player);
   auto* controller = player->gameObject()->GetComponent<VehicleController>();
   if (rccCamera) {
     rccCamera->SetEnabled(true);

@@ -4,7 +4,7 @@
 
 #include "platform/engine/object.h"
 #include "platform/ui/widgets.h"
-#include "vehicles/jogador_da_cena.h"
+#include "vehicles/local_player.h"
 
 namespace estrada {
 
@@ -18,7 +18,7 @@ class RouteDrawer;
 
 // The local player's vehicle (`player`, set when it wakes) is the base's, so the jobs below can
 // ask for it without seeing this directory.
-class SystemsManager : public JogadorDaCena {
+class SystemsManager : public LocalPlayerDirectory {
  public:
   Ref<Manager_Truck> truckSystem;
   Ref<MeshBatcher> meshBatcher;  // the mesh-batching optimiser

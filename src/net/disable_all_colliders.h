@@ -12,7 +12,7 @@
 #include "platform/engine/object.h"
 #include "platform/netlayer/network_behaviour.h"
 #include "platform/world/mesh_renderer.h"
-#include "vehicles/jogador_da_cena.h"
+#include "vehicles/local_player.h"
 
 namespace estrada {
 
@@ -52,7 +52,7 @@ class DisableAllColliders : public SyncBehaviour<DisableAllColliders> {
 };
 
 // On the vehicle's collider objects: what the triggers find, forwarded to the vehicle.
-class DisableColliderAndTag : public NetworkBehaviour, public Invisivel {
+class DisableColliderAndTag : public NetworkBehaviour, public GhostTarget {
  public:
   Ref<DisableAllColliders> collidersManager;
   void InvisibleCar(int i) override {

@@ -5,7 +5,7 @@
 
 #include "platform/engine/engine.h"
 #include "platform/physics/collider.h"
-#include "vehicles/jogador_da_cena.h"
+#include "vehicles/local_player.h"
 #include "vehicles/truck_manager.h"
 
 namespace estrada {
@@ -143,7 +143,7 @@ const Truck_Manager* Tipo(const Truck_Manager* tm) {
 }
 
 Truck_Manager* RegistroDoJogador(Engine& e) {
-  if (auto* sistemas = e.FindObjectOfType<JogadorDaCena>(true)) {
+  if (auto* sistemas = e.FindObjectOfType<LocalPlayerDirectory>(true)) {
     if (sistemas->player)
       if (auto* tm = sistemas->player->gameObject()->GetComponent<Truck_Manager>()) return tm;
   }
@@ -153,7 +153,7 @@ Truck_Manager* RegistroDoJogador(Engine& e) {
 
 void Invisibilidade(Collider* outro, bool ligada) {
   if (!outro) return;
-  if (auto* inv = outro->gameObject()->GetComponent<Invisivel>()) inv->InvisibleCar(ligada);
+  if (auto* inv = outro->gameObject()->GetComponent<GhostTarget>()) inv->InvisibleCar(ligada);
 }
 
 }  // namespace estrada

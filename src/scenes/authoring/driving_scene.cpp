@@ -112,7 +112,7 @@ void BuildDrivingScene(Engine& e, bool online) {
   GameObject* mapCam = cockpit->CameraGPS.get();
 
   // The GPS over the shipped road graph.
-  cockpit->ScriptGPS = SeguidorDoGPS(BuildGpsSystem(e, &gps->transform(), TheRoadGraph()));
+  cockpit->ScriptGPS = GpsFollower(BuildGpsSystem(e, &gps->transform(), TheRoadGraph()));
 
   // Freight jobs: depots, boards, delivery points, trailers, under the freight group.
   if (map) BuildFreightSystem(e, &frete->transform(), *map, cockpit);

@@ -8,16 +8,16 @@ namespace estrada {
 
 // The scene's directory of the local player's vehicle (the systems manager is one): set when
 // the local vehicle wakes, empty in an offline drive that no session woke.
-class JogadorDaCena : public Component {
+class LocalPlayerDirectory : public Component {
  public:
   Ref<Transform> player;
 };
 
 // Answered by a vehicle's collider objects: a stop at a bus station or a shop area makes the
 // vehicle a ghost where it stands (i != 0) or visible again (i == 0).
-class Invisivel {
+class GhostTarget {
  public:
-  virtual ~Invisivel() = default;
+  virtual ~GhostTarget() = default;
   virtual void InvisibleCar(int i) = 0;
 };
 
