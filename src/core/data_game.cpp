@@ -1,5 +1,6 @@
 #include "core/data_game.h"
 
+#include "core/stored_keys.h"
 #include "platform/engine/engine.h"
 #include "platform/store/store.h"
 
@@ -22,12 +23,24 @@ float DataGame::Onibus1Float, DataGame::Onibus2Float, DataGame::Onibus3Float,
 
 const std::array<SavedFloat, 18>& DataGame::SavedFloats() {
   static const std::array<SavedFloat, 18> table = {{
-      {"Dinheiro", &Result},         {"Carro1", &Carro1Float},     {"Carro2", &Carro2Float},
-      {"Carro3", &Carro3Float},      {"Carro4", &Carro4Float},     {"Carro5", &Carro5Float},
-      {"Carro6", &Carro6Float},      {"Carro7", &Carro7Float},     {"Carro8", &Carro8Float},
-      {"Carro9", &Carro9Float},      {"Carro10", &Carro10Float},   {"Van1", &Van1Float},
-      {"Van2", &Van2Float},          {"Onibus1", &Onibus1Float},   {"Onibus2", &Onibus2Float},
-      {"Onibus3", &Onibus3Float},    {"Onibus4", &Onibus4Float},   {"Onibus5", &Onibus5Float},
+      {std::string(keys::Dinheiro.name), &Result},
+      {keys::Carro.Of(1), &Carro1Float},
+      {keys::Carro.Of(2), &Carro2Float},
+      {keys::Carro.Of(3), &Carro3Float},
+      {keys::Carro.Of(4), &Carro4Float},
+      {keys::Carro.Of(5), &Carro5Float},
+      {keys::Carro.Of(6), &Carro6Float},
+      {keys::Carro.Of(7), &Carro7Float},
+      {keys::Carro.Of(8), &Carro8Float},
+      {keys::Carro.Of(9), &Carro9Float},
+      {keys::Carro.Of(10), &Carro10Float},
+      {keys::Van.Of(1), &Van1Float},
+      {keys::Van.Of(2), &Van2Float},
+      {keys::Onibus.Of(1), &Onibus1Float},
+      {keys::Onibus.Of(2), &Onibus2Float},
+      {keys::Onibus.Of(3), &Onibus3Float},
+      {keys::Onibus.Of(4), &Onibus4Float},
+      {keys::Onibus.Of(5), &Onibus5Float},
   }};
   return table;
 }

@@ -2,6 +2,7 @@
 // The wallet and the ownership flags: process-wide statics loaded from the save data by the one
 // data object that lives for the whole run.
 #include <array>
+#include <string>
 #include <vector>
 
 #include "platform/engine/object.h"
@@ -9,7 +10,7 @@
 namespace estrada {
 
 struct SavedFloat {
-  const char* key;
+  std::string key;
   float* field;
 };
 

@@ -1,6 +1,7 @@
 #include "core/dinheiro.h"
 
 #include "core/data_game.h"
+#include "core/stored_keys.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/locale/currency.h"
@@ -18,7 +19,7 @@ void Dinheiro::Update() {
     warned_ = true;
     Log::Error("Dinheiro on '" + name() + "' is missing a money text");
   }
-  Prefs().SetFloat("Dinheiro", DataGame::Result);
+  Write(keys::Dinheiro, DataGame::Result);
   const Input& input = gameObject()->engine().input();
   if (input.GetKeyDown("e")) DataGame::Result += 90000.0f;
   if (input.GetKeyDown("t")) DataGame::Result -= 1000000.0f;

@@ -1,5 +1,6 @@
 #include "custom/camera_rotation.h"
 
+#include "core/stored_keys.h"
 #include "platform/engine/engine.h"
 #include "platform/store/store.h"
 
@@ -36,11 +37,11 @@ void CameraRotation::LateUpdate() {
 }
 
 void CameraRotation::SaveNick(InputField* i) {
-  if (i) Prefs().SetString("nickname", i->text());
+  if (i) Write(keys::Nickname, i->text());
 }
 
 void CameraRotation::SaveSkinVidro(InputField* i) {
-  if (i) Prefs().SetString("UrlTextureVidros", i->text());
+  if (i) Write(keys::UrlTextureVidros, i->text());
 }
 
 }  // namespace estrada

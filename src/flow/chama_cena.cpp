@@ -1,6 +1,7 @@
 #include "flow/chama_cena.h"
 
 #include <algorithm>
+#include "core/stored_keys.h"
 
 #include "platform/engine/engine.h"
 #include "platform/store/store.h"
@@ -25,10 +26,9 @@ void ChamaCena::SetOnlineButtons(const std::vector<Button*>& buttons) {
 }
 
 void ChamaCena::Iniciar(bool online) {
-  Store& prefs = Prefs();
-  prefs.SetString("Online", online ? "true" : "false");
-  prefs.SetString("Veiculo", Truck ? "Truck" : "Onibus");
-  prefs.SetString("Cena", "Online");
+  Write(keys::Online, online ? "true" : "false");
+  Write(keys::Veiculo, Truck ? "Truck" : "Onibus");
+  Write(keys::Cena, "Online");
   Engine& e = gameObject()->engine();
   GameObject* carried = objetoParaInstanciar
                             ? Instantiate(objetoParaInstanciar, kPontoInicial)

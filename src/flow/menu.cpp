@@ -1,6 +1,7 @@
 #include "flow/menu.h"
 
 #include <algorithm>
+#include "core/stored_keys.h"
 
 #include "flow/activate_car.h"
 #include "platform/engine/engine.h"
@@ -20,7 +21,7 @@ Sequence Menu::AjustScene(std::string sceneName) {
   // Everyone still here but this player; never below zero when no vehicle came into the world.
   int others = static_cast<int>(e.FindObjectsOfType<ActivateCar>().size()) - 1;
   PlayersData.Players = std::max(0, others);
-  int port = static_cast<int>(Prefs().GetFloat("port"));
+  int port = static_cast<int>(Read(keys::Port));
   auto request = Web::Instance().Put(PresenceAddress(port), PlayersData.ToJson());
   co_await WaitDone(request);
   if (auto* nm = e.FindObjectOfType<NetworkManager>(true)) {

@@ -1,6 +1,7 @@
 #include "flow/set_server_list.h"
 
 #include <string>
+#include "core/stored_keys.h"
 
 #include "net/push_info_database.h"
 #include "platform/engine/engine.h"
@@ -31,7 +32,7 @@ void SetServerList::OnEnable() {
 }
 
 void SetServerList::SetarPorta(float p) {
-  Prefs().SetFloat("port", p + 7000.0f);
+  Write(keys::Port, p + 7000.0f);
 }
 
 }  // namespace estrada

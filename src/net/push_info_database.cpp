@@ -1,5 +1,6 @@
 #include "net/push_info_database.h"
 
+#include "core/stored_keys.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/netlayer/network_manager.h"
@@ -13,7 +14,7 @@ void pushInfoDatabase::Start() {
   NetworkTransport* transport =
       networkTransport ? networkTransport.get() : networkManager->networkTransport.get();
   if (!transport) return;
-  const float stored = Prefs().GetFloat("port");
+  const float stored = Read(keys::Port);
   if (!(stored >= 0.0f && stored <= 65535.0f)) {
     Log::Warning("stored port " + std::to_string(stored) + " is not a UDP port; using 0");
     transport->port = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include "core/stored_keys.h"
 
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
@@ -69,28 +70,26 @@ bool Manager_Truck::IsBus() const {
 void Manager_Truck::Awake() {
   instanciamanager = this;
   InitializeSettings();
-  Store& p = Prefs();
-  UIButtonSensitivity = p.GetFloat("UIButtonSensitivity", UIButtonSensitivity);
-  UIButtonGravity = p.GetFloat("UIButtonGravity", UIButtonGravity);
-  gyroSensitivity = p.GetFloat("gyroSensitivity", gyroSensitivity);
+  UIButtonSensitivity = Read(keys::UIButtonSensitivity, UIButtonSensitivity);
+  UIButtonGravity = Read(keys::UIButtonGravity, UIButtonGravity);
+  gyroSensitivity = Read(keys::GyroSensitivity, gyroSensitivity);
 }
 
 void Manager_Truck::Start() {
-  Store& p = Prefs();
   ClimaAtivado = false;
-  std::string online = p.GetString("Online");
+  std::string online = Read(keys::Online);
   Log::Info("EstaOnline " + online);
   if (online == "false") ClimaAtivado = true;
 
   BindHud();
   EstadoLimpador = true;
-  if (p.HasKey("SavedText") && LetreiroField) LetreiroField->SetText(p.GetString("SavedText"));
+  if (Has(keys::SavedText) && LetreiroField) LetreiroField->SetText(Read(keys::SavedText));
   if (truckManagerCode) StartVehicle();
 
   if (UIButtonSensitivitySlider) UIButtonSensitivitySlider->SetValue(UIButtonSensitivity);
   if (UIButtonGravitySlider) UIButtonGravitySlider->SetValue(UIButtonGravity);
   if (gyroSensitivitySlider) gyroSensitivitySlider->SetValue(gyroSensitivity);
-  if (RenderVeh) RenderVeh->SetValue(p.GetFloat("RenderVeh", 0));
+  if (RenderVeh) RenderVeh->SetValue(Read(keys::RenderVeh, 0));
 }
 
 // The start-up steps that read the vehicle. The hook-up may hand the vehicle over after this
@@ -98,7 +97,6 @@ void Manager_Truck::Start() {
 void Manager_Truck::StartVehicle() {
   vehicle_started_ = truckManagerCode;
   Truck_Manager& tm = *truckManagerCode;
-  Store& p = Prefs();
   Load();
   if (Truck_Manager* t = Tipo()) {
     bool freight = t->CaminhaoTruck || t->CaminhaoCarreta || t->Van;
@@ -112,22 +110,22 @@ void Manager_Truck::StartVehicle() {
     }
   }
   if (VehicleController* vc = Veiculo())
-    vc->fuelTank = p.GetFloat(tm.NomeParaSalvar, vc->fuelTankCapacity);
+    vc->fuelTank = Read(keys::Combustivel, tm.NomeParaSalvar, vc->fuelTankCapacity);
   if (tm.LeftCam) tm.LeftCam->SetEnabled(false);
   if (tm.RightCam) tm.RightCam->SetEnabled(false);
   Render();
 
   const std::string& f = tm.SaveFarol;
-  Color farol{p.GetFloat(f + "_r", tm.LuzFarol.r), p.GetFloat(f + "_g", tm.LuzFarol.g),
-              p.GetFloat(f + "_b", tm.LuzFarol.b), p.GetFloat(f + "_a", tm.LuzFarol.a)};
+  Color farol{Read(keys::FarolR, f, tm.LuzFarol.r), Read(keys::FarolG, f, tm.LuzFarol.g),
+              Read(keys::FarolB, f, tm.LuzFarol.b), Read(keys::FarolA, f, tm.LuzFarol.a)};
   if (tm.Farol) tm.Farol->color = farol;
   if (tm.Farol2) tm.Farol2->color = farol;
   if (Projector) Projector->color = farol;
   if (LightFake) LightFake->color = farol;
 
   const std::string& m = tm.SaveMaterialVeiculo;
-  Color paint{p.GetFloat(m + "_rr", tm.corPadrao.r), p.GetFloat(m + "_gg", tm.corPadrao.g),
-              p.GetFloat(m + "_bb", tm.corPadrao.b), p.GetFloat(m + "_aa", tm.corPadrao.a)};
+  Color paint{Read(keys::CorR, m, tm.corPadrao.r), Read(keys::CorG, m, tm.corPadrao.g),
+              Read(keys::CorB, m, tm.corPadrao.b), Read(keys::CorA, m, tm.corPadrao.a)};
   if (tm.Skin) tm.Skin->color = paint;
 }
 
@@ -136,7 +134,7 @@ void Manager_Truck::Load() {
   const Truck_Manager& tm = *truckManagerCode;
   for (size_t i = 0; i < tm.AcessoriosDoVeiculo.size(); ++i)
     if (GameObject* a = tm.AcessoriosDoVeiculo[i].get())
-      a->SetActive(Prefs().GetInt(tm.SaveAcessorios + std::to_string(i), 0) == 1);
+      a->SetActive(Read(keys::Acessorio, tm.SaveAcessorios, i, 0) == 1);
 }
 
 void Manager_Truck::OnEnable() {
@@ -218,7 +216,7 @@ void Manager_Truck::Update() {
     if (has("CHUVA FORTE") || has("TEMPESTADE"))
       ApplyRain(true);
     else if (has("NEBLINA") || has("CÉU LIMPO") ||
-             (has("CLEAR SKY") && Prefs().GetString("Online") == "false"))
+             (has("CLEAR SKY") && Read(keys::Online) == "false"))
       ApplyRain(false);
   }
 

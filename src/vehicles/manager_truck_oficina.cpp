@@ -10,6 +10,7 @@
 #include "platform/store/store.h"
 #include "vehicles/manager_truck.h"
 
+#include "core/stored_keys.h"
 namespace estrada {
 
 namespace {
@@ -292,7 +293,7 @@ void Manager_Truck::VoltarAcessorios() {
 
 void Manager_Truck::SaveText() {
   if (!LetreiroField) return;
-  Prefs().SetString("SavedText", LetreiroField->text());
+  Write(keys::SavedText, LetreiroField->text());
   Prefs().Save();
 }
 
@@ -302,7 +303,7 @@ void Manager_Truck::Save() {
   for (size_t i = 0; i < tm.AcessoriosDoVeiculo.size(); ++i) {
     const GameObject* a = tm.AcessoriosDoVeiculo[i].get();
     // Active in the hierarchy: a part fitted under a parent that is off counts as not fitted.
-    Prefs().SetInt(tm.SaveAcessorios + std::to_string(i), a && a->activeInHierarchy() ? 1 : 0);
+    Write(keys::Acessorio, tm.SaveAcessorios, i, a && a->activeInHierarchy() ? 1 : 0);
   }
 }
 
@@ -342,10 +343,10 @@ void Manager_Truck::SalvarCorAtual() {
   Truck_Manager& tm = *truckManagerCode;
   Store& p = Prefs();
   auto put = [&](Color c) {
-    p.SetFloat(tm.SaveFarol + "_r", c.r);
-    p.SetFloat(tm.SaveFarol + "_g", c.g);
-    p.SetFloat(tm.SaveFarol + "_b", c.b);
-    p.SetFloat(tm.SaveFarol + "_a", c.a);
+    Write(keys::FarolR, tm.SaveFarol, c.r);
+    Write(keys::FarolG, tm.SaveFarol, c.g);
+    Write(keys::FarolB, tm.SaveFarol, c.b);
+    Write(keys::FarolA, tm.SaveFarol, c.a);
   };
   // The four lamp colours go to the same keys in turn; a colour button sets them all alike.
   if (tm.Farol) put(tm.Farol->color);
@@ -460,10 +461,10 @@ void Manager_Truck::SalvarCorSkin() {
   Truck_Manager& tm = *truckManagerCode;
   Color c = tm.Skin->color;
   Store& p = Prefs();
-  p.SetFloat(tm.SaveMaterialVeiculo + "_rr", c.r);
-  p.SetFloat(tm.SaveMaterialVeiculo + "_gg", c.g);
-  p.SetFloat(tm.SaveMaterialVeiculo + "_bb", c.b);
-  p.SetFloat(tm.SaveMaterialVeiculo + "_aa", c.a);
+  Write(keys::CorR, tm.SaveMaterialVeiculo, c.r);
+  Write(keys::CorG, tm.SaveMaterialVeiculo, c.g);
+  Write(keys::CorB, tm.SaveMaterialVeiculo, c.b);
+  Write(keys::CorA, tm.SaveMaterialVeiculo, c.a);
   p.Save();
 }
 

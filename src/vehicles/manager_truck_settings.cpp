@@ -7,6 +7,7 @@
 #include "platform/store/store.h"
 #include "vehicles/manager_truck.h"
 
+#include "core/stored_keys.h"
 namespace estrada {
 
 namespace {
@@ -24,24 +25,23 @@ void Tint(const Ref<Button>& b, Color c) {
 }  // namespace
 
 void Manager_Truck::InitializeSettings() {
-  Store& p = Prefs();
   Resolution now = Graphics().currentResolution();
   // A stored native size no screen has (a damaged or hand-edited save) would shrink the picture
   // to a few pixels for good; it is replaced by the screen's own, and the repair logged.
   auto plausible = [](int v) { return v >= kMinNativeSide && v <= kMaxNativeSide; };
-  if (p.HasKey("ResDefaultX") &&
-      (!plausible(p.GetInt("ResDefaultX", 0)) || !plausible(p.GetInt("ResDefaultY", 0)))) {
-    Log::Warning("stored native resolution " + std::to_string(p.GetInt("ResDefaultX", 0)) + " X " +
-                 std::to_string(p.GetInt("ResDefaultY", 0)) + " is not a screen's; using " +
+  if (Has(keys::ResDefaultX) &&
+      (!plausible(Read(keys::ResDefaultX, 0)) || !plausible(Read(keys::ResDefaultY, 0)))) {
+    Log::Warning("stored native resolution " + std::to_string(Read(keys::ResDefaultX, 0)) + " X " +
+                 std::to_string(Read(keys::ResDefaultY, 0)) + " is not a screen's; using " +
                  std::to_string(now.width) + " X " + std::to_string(now.height));
-    p.DeleteKey("ResDefaultX");
+    Remove(keys::ResDefaultX);
   }
-  if (!p.HasKey("ResDefaultX")) {
-    p.SetInt("ResDefaultX", now.width);
-    p.SetInt("ResDefaultY", now.height);
+  if (!Has(keys::ResDefaultX)) {
+    Write(keys::ResDefaultX, now.width);
+    Write(keys::ResDefaultY, now.height);
   }
-  defaultResolution = {static_cast<float>(p.GetInt("ResDefaultX", now.width)),
-                       static_cast<float>(p.GetInt("ResDefaultY", now.height))};
+  defaultResolution = {static_cast<float>(Read(keys::ResDefaultX, now.width)),
+                       static_cast<float>(Read(keys::ResDefaultY, now.height))};
   for (size_t i = 0; i < btns_resolucao.size() && i < setLArr.size(); ++i) {
     if (!btns_resolucao[i]) continue;
     Text* label = btns_resolucao[i]->gameObject()->GetComponentInChildren<Text>(true);
@@ -51,11 +51,11 @@ void Manager_Truck::InitializeSettings() {
     label->text = std::to_string(w) + " X " + std::to_string(h);
   }
   // Each key is read just before its own call: the quality level rewrites the finer three.
-  btn_Quality(p.GetInt("quality", 2));
-  btn_Sombra(p.GetInt("shadow", 0));
-  btn_AntrostopicFilter(p.GetInt("anisotropic", 0));
-  btn_Antialiasing(p.GetInt("antialiasing", 0));
-  btn_Resolucao(p.GetInt("resolution", 2));
+  btn_Quality(Read(keys::Quality, 2));
+  btn_Sombra(Read(keys::Shadow, 0));
+  btn_AntrostopicFilter(Read(keys::Anisotropic, 0));
+  btn_Antialiasing(Read(keys::Antialiasing, 0));
+  btn_Resolucao(Read(keys::Resolution, 2));
 }
 
 void Manager_Truck::btn_Quality(int index) {
@@ -63,17 +63,16 @@ void Manager_Truck::btn_Quality(int index) {
   g.SetQualityLevel(index);
   int level = g.qualityLevel();
   setBtnColor(btns_quality, level);
-  Store& p = Prefs();
-  p.SetInt("quality", level);
+  Write(keys::Quality, level);
   int shadow = static_cast<int>(g.shadows);
   int aa = antialiasingIndex();
   int aniso = static_cast<int>(g.anisotropicFiltering);
   setBtnColor(btns_shadow, shadow);
   setBtnColor(btns_antialiasing, aa);
   setBtnColor(btns_anisotropic, aniso);
-  p.SetInt("shadow", shadow);
-  p.SetInt("antialiasing", aa);
-  p.SetInt("anisotropic", aniso);
+  Write(keys::Shadow, shadow);
+  Write(keys::Antialiasing, aa);
+  Write(keys::Anisotropic, aniso);
 }
 
 void Manager_Truck::btn_Sombra(int index) {
@@ -81,13 +80,13 @@ void Manager_Truck::btn_Sombra(int index) {
   g.shadows = index == 0   ? ShadowQuality::Disable
               : index == 1 ? ShadowQuality::HardOnly
                            : ShadowQuality::All;
-  Prefs().SetInt("shadow", index);
+  Write(keys::Shadow, index);
   setBtnColor(btns_shadow, index);
 }
 
 void Manager_Truck::btn_AntrostopicFilter(int index) {
   Graphics().anisotropicFiltering = static_cast<AnisotropicFiltering>(std::clamp(index, 0, 2));
-  Prefs().SetInt("anisotropic", index);
+  Write(keys::Anisotropic, index);
   setBtnColor(btns_anisotropic, index);
 }
 
@@ -96,7 +95,7 @@ void Manager_Truck::btn_Antialiasing(int index) {
   int i = ClampIndex(index, antLArr);
   if (i != index) Log::Warning("antialiasing index out of range: " + std::to_string(index));
   Graphics().antiAliasing = antLArr[static_cast<size_t>(i)];
-  Prefs().SetInt("antialiasing", i);
+  Write(keys::Antialiasing, i);
   setBtnColor(btns_antialiasing, i);
 }
 
@@ -117,7 +116,7 @@ void Manager_Truck::btn_Resolucao(int index) {
   if (setLArr.empty()) return;
   int i = ClampIndex(index, setLArr);
   if (i != index) Log::Warning("resolution index out of range: " + std::to_string(index));
-  Prefs().SetInt("resolution", i);
+  Write(keys::Resolution, i);
   float div = setLArr[static_cast<size_t>(i)];
   int w = div > 0 ? static_cast<int>(defaultResolution.x / div) : 0;
   int h = div > 0 ? static_cast<int>(defaultResolution.y / div) : 0;
@@ -132,7 +131,7 @@ void Manager_Truck::setBtnColor(const Btns& buttons, int active) {
 }
 
 void Manager_Truck::ASaveRenderDis() {
-  if (RenderVeh) Prefs().SetFloat("RenderVeh", RenderVeh->value());
+  if (RenderVeh) Write(keys::RenderVeh, RenderVeh->value());
 }
 
 void Manager_Truck::SetTouchScreenController() {
@@ -140,7 +139,7 @@ void Manager_Truck::SetTouchScreenController() {
   Tint(CTRLSetas, activec);
   Tint(CTRLAcelerometro, unactive);
   Tint(CTRLVolante, unactive);
-  Prefs().SetInt("MobileControllerIndex", 1);
+  Write(keys::MobileControllerIndex, 1);
 }
 
 void Manager_Truck::SetSteeringWheelController() {
@@ -148,7 +147,7 @@ void Manager_Truck::SetSteeringWheelController() {
   Tint(CTRLVolante, activec);
   Tint(CTRLSetas, unactive);
   Tint(CTRLAcelerometro, unactive);
-  Prefs().SetInt("MobileControllerIndex", 2);
+  Write(keys::MobileControllerIndex, 2);
 }
 
 void Manager_Truck::SetGyroController() {
@@ -156,7 +155,7 @@ void Manager_Truck::SetGyroController() {
   Tint(CTRLAcelerometro, activec);
   Tint(CTRLSetas, unactive);
   Tint(CTRLVolante, unactive);
-  Prefs().SetInt("MobileControllerIndex", 3);
+  Write(keys::MobileControllerIndex, 3);
 }
 
 void Manager_Truck::SetUIButtonSensitivity(float value) {
@@ -170,17 +169,15 @@ void Manager_Truck::SetGyroSensitivity(float value) {
 }
 
 void Manager_Truck::SaveMobileControlSettings() {
-  Store& p = Prefs();
-  p.SetFloat("UIButtonSensitivity", UIButtonSensitivity);
-  p.SetFloat("UIButtonGravity", UIButtonGravity);
-  p.SetFloat("gyroSensitivity", gyroSensitivity);
+  Write(keys::UIButtonSensitivity, UIButtonSensitivity);
+  Write(keys::UIButtonGravity, UIButtonGravity);
+  Write(keys::GyroSensitivity, gyroSensitivity);
 }
 
 void Manager_Truck::RestoreMobileControlSettings() {
-  Store& p = Prefs();
-  UIButtonSensitivity = p.GetFloat("UIButtonSensitivity", UIButtonSensitivity);
-  UIButtonGravity = p.GetFloat("UIButtonGravity", UIButtonGravity);
-  gyroSensitivity = p.GetFloat("gyroSensitivity", gyroSensitivity);
+  UIButtonSensitivity = Read(keys::UIButtonSensitivity, UIButtonSensitivity);
+  UIButtonGravity = Read(keys::UIButtonGravity, UIButtonGravity);
+  gyroSensitivity = Read(keys::GyroSensitivity, gyroSensitivity);
 }
 
 void Manager_Truck::OnApplicationQuit() {

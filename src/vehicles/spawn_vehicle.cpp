@@ -1,5 +1,6 @@
 #include "vehicles/spawn_vehicle.h"
 
+#include "core/stored_keys.h"
 #include "core/veiculo_escolhido.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
@@ -91,13 +92,13 @@ void SpawnVehicle::Spawn(const Lugar& l) {
 }
 
 void SetSpawn::Start() {
-  bool onibus = Prefs().GetString("Veiculo") == "Onibus";
+  bool onibus = Read(keys::Veiculo) == "Onibus";
   if (onibus && Onibus) Onibus->SetActive(true);
   if (!onibus && Truck) Truck->SetActive(true);
 }
 
 void SetSpawn::Escolheu(int index) {
-  bool onibus = Prefs().GetString("Veiculo") == "Onibus";
+  bool onibus = Read(keys::Veiculo) == "Onibus";
   // Freight places 1..7 are rows 0..6; bus stations 2..5 are rows 7..10.
   const SpawnVehicle::Lugar* l = nullptr;
   if (onibus && index >= 2 && index <= 5) l = &SpawnVehicle::kLugares[7 + index - 2];
@@ -119,7 +120,7 @@ void Instanciador::Start() {
   // The vehicle chosen in the menu rides on the object carried into this scene.
   if (auto* chosen = gameObject()->engine().FindObjectOfType<VeiculoEscolhido>(true))
     Caminhao_Online = chosen->Numero;
-  if (Prefs().GetString("Cena") == "Online") {
+  if (Read(keys::Cena) == "Online") {
     Log::Info("Cena Online");
     Ref<GameObject> self = gameObject();
     Invoke("Remover", [self] {

@@ -1,5 +1,6 @@
 #include "vehicles/truck_manager.h"
 
+#include "core/stored_keys.h"
 #include "platform/engine/engine.h"
 #include "platform/store/store.h"
 #include "platform/world/sky.h"
@@ -26,9 +27,8 @@ const Truck_Manager::CameraPreset Truck_Manager::kCameraPresets[5] = {
 };
 
 void Truck_Manager::Start() {
-  Store& prefs = Prefs();
   if (PlayerIconeGPS) PlayerIconeGPS->layer = kLayerMinimapa;
-  IsOnline = prefs.GetString("Online") == "true";
+  IsOnline = Read(keys::Online) == "true";
   StartCoroutine("AtualizaPosCamera", AtualizaPosCamera());
   if (IsOnline && VidroExternoChuva) {
     // Other players' rain frames are not worth their texture uploads.
@@ -39,20 +39,21 @@ void Truck_Manager::Start() {
   Manager_Truck* cockpit = Manager_Truck::instanciamanager.get();
   if (cockpit) {
     if (cockpit->ControlManager) cockpit->ControlManager->Load();
-    if (prefs.HasKey("SavedText") && cockpit->LetreiroField)
-      cockpit->LetreiroField->SetText(prefs.GetString("SavedText"));
+    if (Has(keys::SavedText) && cockpit->LetreiroField)
+      cockpit->LetreiroField->SetText(Read(keys::SavedText));
   }
-  Color farol{prefs.GetFloat(SaveFarol + "_r", LuzFarol.r), prefs.GetFloat(SaveFarol + "_g", LuzFarol.g),
-              prefs.GetFloat(SaveFarol + "_b", LuzFarol.b), prefs.GetFloat(SaveFarol + "_a", LuzFarol.a)};
+  Color farol{Read(keys::FarolR, SaveFarol, LuzFarol.r), Read(keys::FarolG, SaveFarol, LuzFarol.g),
+              Read(keys::FarolB, SaveFarol, LuzFarol.b), Read(keys::FarolA, SaveFarol, LuzFarol.a)};
   for (Light* l : {Farol.get(), Farol2.get()})
     if (l) l->color = farol;
-  Color cor{prefs.GetFloat(SaveMaterialVeiculo + "_rr", corPadrao.r),
-            prefs.GetFloat(SaveMaterialVeiculo + "_gg", corPadrao.g),
-            prefs.GetFloat(SaveMaterialVeiculo + "_bb", corPadrao.b),
-            prefs.GetFloat(SaveMaterialVeiculo + "_aa", corPadrao.a)};
+  Color cor{Read(keys::CorR, SaveMaterialVeiculo, corPadrao.r),
+            Read(keys::CorG, SaveMaterialVeiculo, corPadrao.g),
+            Read(keys::CorB, SaveMaterialVeiculo, corPadrao.b),
+            Read(keys::CorA, SaveMaterialVeiculo, corPadrao.a)};
   // Online the networked appearance paints the vehicle.
   if (Skin) Skin->color = IsOnline ? Color{1, 1, 1, 1} : cor;
-  if (Veiculo) Veiculo->fuelTank = prefs.GetFloat(NomeParaSalvar, Veiculo->fuelTankCapacity);
+  if (Veiculo)
+    Veiculo->fuelTank = Read(keys::Combustivel, NomeParaSalvar, Veiculo->fuelTankCapacity);
   if (cockpit) {
     if (cockpit->ScriptCeu) cockpit->ScriptCeu->AssignAndFollow(gameObject());
     if (cockpit->ScriptTrafego) cockpit->ScriptTrafego->SetEnabled(true);
