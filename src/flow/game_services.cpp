@@ -3,6 +3,8 @@
 #include <chrono>
 
 #include "platform/services/ads_service.h"
+#include "platform/services/gallery_picker.h"
+#include "platform/services/picture_browser.h"
 #include "platform/services/notifications.h"
 #include "platform/services/toasts.h"
 #include "platform/store/store.h"
@@ -10,8 +12,19 @@
 
 namespace estrada {
 
-GameServices::GameServices(Engine& engine) : engine_(engine) { engine_.AddSubsystem(this); }
-GameServices::~GameServices() { engine_.RemoveSubsystem(this); }
+GameServices::GameServices(Engine& engine) : engine_(engine) {
+  engine_.AddSubsystem(this);
+  // Without a desktop file chooser, picks go to the game's own picture browser.
+  GalleryPicker::Instance().browser = [this](const std::string& title,
+                                             std::vector<std::string> files,
+                                             GalleryPicker::Picked done) {
+    ShowPictureBrowser(engine_, title, std::move(files), std::move(done));
+  };
+}
+GameServices::~GameServices() {
+  GalleryPicker::Instance().browser = nullptr;
+  engine_.RemoveSubsystem(this);
+}
 
 void GameServices::BeginFrame() {
   Web& web = Web::Instance();
@@ -26,6 +39,7 @@ void GameServices::BeginFrame() {
   AdsService::Instance().Tick(now);
   Toasts::Instance().Tick(now);
   NotificationCenter::Instance().Tick(now);
+  GalleryPicker::Instance().Tick();
 }
 
 void GameServices::LateFrame() { Prefs().Tick(engine_.time().realtimeSinceStartup); }

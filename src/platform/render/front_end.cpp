@@ -1,5 +1,7 @@
 #include "platform/render/front_end.h"
 
+#include "platform/services/gallery_picker.h"
+
 #include <GL/gl.h>
 #include <GL/glext.h>
 #include <backends/imgui_impl_opengl3.h>
@@ -221,6 +223,13 @@ void FrontEnd::Route(Engine& engine, const SDL_Event& e, bool& quit) {
     }
     case SDL_KEYUP:
       engine.input().QueueKeyUp(KeyName(e.key.keysym.sym));
+      break;
+    case SDL_DROPFILE:
+      // A picture dropped on the window answers the gallery picker.
+      if (e.drop.file) {
+        GalleryPicker::Instance().Dropped(e.drop.file);
+        SDL_free(e.drop.file);
+      }
       break;
     case SDL_TEXTINPUT:
       router.TextInput(e.text.text);

@@ -1,0 +1,114 @@
+#include "custom/skins.h"
+
+#include "platform/engine/log.h"
+#include "platform/services/gallery_picker.h"
+#include "platform/services/image_loader.h"
+#include "platform/store/store.h"
+#include "vehicles/truck_manager.h"
+
+namespace estrada {
+
+void GallerySkin::BindButton() {
+  if (!PegaSkin || bound_ == PegaSkin) return;
+  bound_ = PegaSkin;
+  Ref<GallerySkin> self = this;
+  PegaSkin->onClick.AddListener([self] {
+    if (self) self->PegarImagem();
+  });
+}
+
+void GallerySkin::PegarImagem() {
+  Ref<GallerySkin> self = this;
+  GalleryPicker::Instance().Pick("Selecione uma skin", "image/png", [self](const std::string& path) {
+    if (self && !path.empty()) self->GetImageFromPath(path);
+  });
+}
+
+void GallerySkin::GetImageFromPath(const std::string& path) {
+  std::string error;
+  std::string key = ImageLoader::Instance().LoadFile(path, TamanhoMax, error);
+  if (key.empty()) {
+    // The surfaces keep what they wear; the stored path stays, as the player chose it.
+    Log::Warning("Não conseguiu carregar a imagem de " + path);
+    Log::Info("image " + path + ": " + error);
+    return;
+  }
+  Save(path);
+  for (MeshRenderer* r : Surfaces()) r->texture = key;
+}
+
+void GallerySkin::Load() {
+  std::string path = Prefs().GetString(Key(), "");
+  if (!path.empty()) GetImageFromPath(path);
+}
+
+void GallerySkin::Save(const std::string& path) {
+  if (!path.empty()) Prefs().SetString(Key(), path);
+}
+
+// ------------------------------------------------------------------ the five
+
+void Skin::Start() {
+  Load();
+  BindButton();
+}
+std::string Skin::Key() const {
+  Truck_Manager* tm = Truck_Manager::instancia.get();
+  return (tm ? tm->SaveSkinVeiculo : std::string()) + "SkinPath";
+}
+std::vector<MeshRenderer*> Skin::Surfaces() const {
+  std::vector<MeshRenderer*> out;
+  if (Truck_Manager* tm = Truck_Manager::instancia.get())
+    for (const Ref<MeshRenderer>& r : {tm->Skin, tm->SkinVolante})
+      if (r) out.push_back(r.get());
+  return out;
+}
+
+void Vidros::Start() {
+  BindButton();
+  Load();
+}
+std::string Vidros::Key() const {
+  Truck_Manager* tm = Truck_Manager::instancia.get();
+  return (tm ? tm->SaveVidroVeiculo : std::string()) + "SkinPath";
+}
+std::vector<MeshRenderer*> Vidros::Surfaces() const {
+  std::vector<MeshRenderer*> out;
+  if (Truck_Manager* tm = Truck_Manager::instancia.get())
+    if (tm->Vidros) out.push_back(tm->Vidros.get());
+  return out;
+}
+
+void SkinDoPersonagem::Start() {
+  BindButton();
+  Load();
+}
+std::vector<MeshRenderer*> SkinDoPersonagem::Surfaces() const {
+  return Personagem ? std::vector<MeshRenderer*>{Personagem.get()} : std::vector<MeshRenderer*>{};
+}
+
+void SkinMenu::OnEnable() {
+  Load();
+  BindButton();
+}
+std::vector<MeshRenderer*> SkinMenu::Surfaces() const {
+  std::vector<MeshRenderer*> out;
+  for (const Ref<MeshRenderer>& r : {SkinMat, SkinVolante})
+    if (r) out.push_back(r.get());
+  return out;
+}
+
+void VidroMenu::Start() {
+  BindButton();
+  Load();
+}
+std::vector<MeshRenderer*> VidroMenu::Surfaces() const {
+  return VidroMat ? std::vector<MeshRenderer*>{VidroMat.get()} : std::vector<MeshRenderer*>{};
+}
+
+void ResetCores::Start() {
+  for (const Ref<MeshRenderer>& m : materiais)
+    if (m) m->color = Color::white();
+}
+
+}  // namespace estrada

@@ -1,0 +1,91 @@
+#pragma once
+// Pictures of the player's own on the vehicle, the driver and the menu's vehicle, from the
+// gallery: each component stores only the picked file's path under its key, and decodes the file
+// again each time it starts. A file that cannot be decoded changes nothing and is logged.
+//
+// The five share one design and differ in their key and their surfaces.
+#include <string>
+#include <vector>
+
+#include "platform/engine/object.h"
+#include "platform/ui/widgets.h"
+#include "platform/world/mesh_renderer.h"
+
+namespace estrada {
+
+class GallerySkin : public Component {
+ public:
+  Ref<Button> PegaSkin;
+  int TamanhoMax = 1024;  // pixels, the larger side of the decoded picture
+
+  void PegarImagem();
+  // Decodes the file; on success stores the path and dresses the surfaces.
+  void GetImageFromPath(const std::string& path);
+  void Load();
+  void Save(const std::string& path);
+
+  virtual std::string Key() const = 0;
+  virtual std::vector<MeshRenderer*> Surfaces() const = 0;
+
+ protected:
+  // The button bound to PegarImagem, once however often this is asked.
+  void BindButton();
+
+ private:
+  Ref<Button> bound_;
+};
+
+// The body and steering wheel of the player's vehicle (the last created registry).
+class Skin : public GallerySkin {
+ public:
+  void Start() override;
+  std::string Key() const override;
+  std::vector<MeshRenderer*> Surfaces() const override;
+};
+
+// The windows of the player's vehicle.
+class Vidros : public GallerySkin {
+ public:
+  void Start() override;
+  std::string Key() const override;
+  std::vector<MeshRenderer*> Surfaces() const override;
+};
+
+// The driver figure.
+class SkinDoPersonagem : public GallerySkin {
+ public:
+  std::string id;
+  Ref<MeshRenderer> Personagem;
+  void Start() override;
+  std::string Key() const override { return id + "SkinPath"; }
+  std::vector<MeshRenderer*> Surfaces() const override;
+};
+
+// The vehicle shown in the menu: loads each time it is enabled; its button is bound once.
+class SkinMenu : public GallerySkin {
+ public:
+  std::string id;
+  Ref<MeshRenderer> SkinMat, SkinVolante;
+  void OnEnable() override;
+  std::string Key() const override { return id + "SkinPath"; }
+  std::vector<MeshRenderer*> Surfaces() const override;
+};
+
+// The menu vehicle's windows.
+class VidroMenu : public GallerySkin {
+ public:
+  std::string id;
+  Ref<MeshRenderer> VidroMat;
+  void Start() override;
+  std::string Key() const override { return id + "SkinPath"; }
+  std::vector<MeshRenderer*> Surfaces() const override;
+};
+
+// Sets every vehicle model's body colour to white, so a picture shows in its own colours.
+class ResetCores : public Component {
+ public:
+  std::vector<Ref<MeshRenderer>> materiais;  // one per model's body
+  void Start() override;
+};
+
+}  // namespace estrada
