@@ -1,5 +1,7 @@
 #include "app/console.h"
 
+#include "platform/services/gallery_picker.h"
+
 #include <cmath>
 #include <cstdio>
 #include <istream>
@@ -43,7 +45,10 @@ bool SomeoneElses(const GameObject* go) {
 
 }  // namespace
 
-Console::Console(Engine& engine, std::ostream& out) : engine_(engine), out_(out) {}
+Console::Console(Engine& engine, std::ostream& out) : engine_(engine), out_(out) {
+  // A scripted run never waits on the desktop's file chooser: `pick FILE` answers instead.
+  GalleryPicker::Instance().usePortal = false;
+}
 
 void Console::Print(const std::string& line) {
   out_ << line << '\n';

@@ -21,13 +21,16 @@
 #include "platform/engine/log.h"
 #include "platform/netlayer/network_manager.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/services/gallery_picker.h"
 #include "platform/store/store.h"
+#include "platform/ui/color_picker.h"
 #include "platform/ui/widgets.h"
 #include "platform/vehicle/vehicle_controller.h"
 #include "platform/web/reachability.h"
 #include "platform/world/mesh_renderer.h"
 #include "platform/world/sky.h"
 #include "platform/world/text_mesh.h"
+#include "vehicles/truck_manager.h"
 
 namespace estrada {
 
@@ -116,6 +119,10 @@ bool Numbers(Call& c) {
 // An object's name, its position and, if given, a heading.
 bool PositionAndOptionalYaw(Call& c) {
   return c.argc() == 4 ? Numbers<1, 3>(c) : c.argc() == 5 && Numbers<1, 4>(c);
+}
+
+bool ColourArgs(Call& c) {
+  return c.argc() == 0 || Numbers<0, 3>(c);
 }
 
 bool OnlineOrOffline(Call& c) {
@@ -335,6 +342,65 @@ struct ConsoleCommands {
   }
 
   // The model the player drives (its vehicle object's name).
+  // The colour picker on screen: prints its colour, or picks R G B (0..1) as a finished drag.
+  static bool Colour(Console& c, Call& a) {
+    ColorPicker* picker = nullptr;
+    for (ColorPicker* p : E(c).FindObjectsOfType<ColorPicker>())
+      if (p->gameObject()->activeInHierarchy()) picker = p;
+    if (!picker) return c.Error("no colour picker on screen");
+    if (a.argc() == 0) {
+      Color k = picker->color();
+      c.Print(FormatNumber(k.r) + " " + FormatNumber(k.g) + " " + FormatNumber(k.b));
+      return true;
+    }
+    for (double v : a.numbers)
+      if (v < 0 || v > 1) return c.Error("usage: colour [R G B], each 0..1");
+    picker->Pick({static_cast<float>(a.numbers[0]), static_cast<float>(a.numbers[1]),
+                  static_cast<float>(a.numbers[2]), 1});
+    return true;
+  }
+
+  // The gallery picker's stand-in: answers the open pick with FILE, as the player choosing it.
+  static bool PickFile(Console& c, Call& a) {
+    if (!GalleryPicker::Instance().Answer(Rest(a.line, 1)))
+      return c.Error("no gallery picker is open");
+    return true;
+  }
+
+  // The player vehicle's body: its colour and the picture it wears ("-" for none).
+  static bool Paint(Console& c, Call&) {
+    GameObject* player = Object(c, "player");
+    if (!player) return false;
+    auto* tm = player->GetComponent<Truck_Manager>();
+    if (!tm || !tm->Skin) return c.Error("the player vehicle has no body paint");
+    Color k = tm->Skin->color;
+    const std::string& t = tm->Skin->texture;
+    c.Print(FormatNumber(k.r) + " " + FormatNumber(k.g) + " " + FormatNumber(k.b) + " " +
+            (t.empty() || t == tm->BaseSkin ? "-" : t.rfind("picture:", 0) == 0 ? "picture" : t));
+    return true;
+  }
+
+  // A light's colour: `lamp NAME` (a unique name or a path, `player/Farol`).
+  static bool Lamp(Console& c, Call& a) {
+    std::string name = a.arg(0);
+    GameObject* go = nullptr;
+    if (name.rfind("player/", 0) == 0) {
+      GameObject* player = Object(c, "player");
+      if (!player) return false;
+      Transform* t = player->transform().Find(name.substr(7));
+      if (!t) return c.Error("no object '" + name + "'");
+      go = t->gameObject();
+    } else {
+      go = Object(c, name);
+      if (!go) return false;
+    }
+    auto* l = go->GetComponent<Light>();
+    if (!l) return c.Error("'" + name + "' is not a light");
+    c.Print(FormatNumber(l->color.r) + " " + FormatNumber(l->color.g) + " " +
+            FormatNumber(l->color.b) + (l->enabled() ? " on" : " off"));
+    return true;
+  }
+
   static bool Vehicle(Console& c, Call&) {
     GameObject* player = Object(c, "player");
     if (!player) return false;
@@ -579,6 +645,10 @@ std::span<const Console::CommandRow> Console::Commands() {
       {"slider", "slider NAME [VALUE]", NameAndOptionalValue, C::SliderValue},
       {"pref", "pref KEY", Exactly<1>, C::Pref},
       {"wallet", "wallet", AnyArgs, C::Wallet},
+      {"colour", "colour [R G B]", ColourArgs, C::Colour},
+      {"pick", "pick FILE", AtLeast<1>, C::PickFile},
+      {"paint", "paint", AnyArgs, C::Paint},
+      {"lamp", "lamp NAME", Exactly<1>, C::Lamp},
       {"pos", "pos NAME", Exactly<1>, C::Pos},
       {"near", "near NAME X Z R", Numbers<1, 3>, C::Near},
       {"turned", "turned NAME", Exactly<1>, C::Turned},

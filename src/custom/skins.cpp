@@ -4,6 +4,7 @@
 #include "platform/services/gallery_picker.h"
 #include "platform/services/image_loader.h"
 #include "platform/store/store.h"
+#include "vehicles/manager_truck.h"
 #include "vehicles/truck_manager.h"
 
 namespace estrada {
@@ -48,35 +49,41 @@ void GallerySkin::Save(const std::string& path) {
 
 // ------------------------------------------------------------------ the five
 
-void Skin::Start() {
+void VehicleSkin::Update() {
+  if (loaded_ || !registro || !registro->enabled()) return;
+  loaded_ = true;
+  PegaSkin = CockpitButton();
+  if (BindFirst()) BindButton();
   Load();
-  BindButton();
+  if (!BindFirst()) BindButton();
 }
+
 std::string Skin::Key() const {
-  Truck_Manager* tm = Truck_Manager::instancia.get();
-  return (tm ? tm->SaveSkinVeiculo : std::string()) + "SkinPath";
+  return (registro ? registro->SaveSkinVeiculo : std::string()) + "SkinPath";
 }
 std::vector<MeshRenderer*> Skin::Surfaces() const {
   std::vector<MeshRenderer*> out;
-  if (Truck_Manager* tm = Truck_Manager::instancia.get())
-    for (const Ref<MeshRenderer>& r : {tm->Skin, tm->SkinVolante})
+  if (registro)
+    for (const Ref<MeshRenderer>& r : {registro->Skin, registro->SkinVolante})
       if (r) out.push_back(r.get());
   return out;
 }
-
-void Vidros::Start() {
-  BindButton();
-  Load();
+Ref<Button> Skin::CockpitButton() const {
+  Manager_Truck* m = Manager_Truck::instanciamanager.get();
+  return m ? m->PegaSkinVeiculo : Ref<Button>();
 }
+
 std::string Vidros::Key() const {
-  Truck_Manager* tm = Truck_Manager::instancia.get();
-  return (tm ? tm->SaveVidroVeiculo : std::string()) + "SkinPath";
+  return (registro ? registro->SaveVidroVeiculo : std::string()) + "SkinPath";
 }
 std::vector<MeshRenderer*> Vidros::Surfaces() const {
   std::vector<MeshRenderer*> out;
-  if (Truck_Manager* tm = Truck_Manager::instancia.get())
-    if (tm->Vidros) out.push_back(tm->Vidros.get());
+  if (registro && registro->Vidros) out.push_back(registro->Vidros.get());
   return out;
+}
+Ref<Button> Vidros::CockpitButton() const {
+  Manager_Truck* m = Manager_Truck::instanciamanager.get();
+  return m ? m->PegaSkinVidro : Ref<Button>();
 }
 
 void SkinDoPersonagem::Start() {

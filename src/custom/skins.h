@@ -10,6 +10,7 @@
 #include "platform/engine/object.h"
 #include "platform/ui/widgets.h"
 #include "platform/world/mesh_renderer.h"
+#include "vehicles/truck_manager.h"
 
 namespace estrada {
 
@@ -35,20 +36,41 @@ class GallerySkin : public Component {
   Ref<Button> bound_;
 };
 
-// The body and steering wheel of the player's vehicle (the last created registry).
-class Skin : public GallerySkin {
+// On a vehicle: waits until its registry wakes (the vehicle placed for its own driver, never a
+// copy of another player's or a showroom model), then loads and takes the cockpit's button.
+class VehicleSkin : public GallerySkin {
  public:
-  void Start() override;
+  Ref<Truck_Manager> registro;  // the registry of the vehicle it rides on
+  void Update() override;
+
+ protected:
+  virtual Ref<Button> CockpitButton() const = 0;
+  virtual bool BindFirst() const = 0;
+
+ private:
+  bool loaded_ = false;
+};
+
+// The body and steering wheel of the player's vehicle.
+class Skin : public VehicleSkin {
+ public:
   std::string Key() const override;
   std::vector<MeshRenderer*> Surfaces() const override;
+
+ protected:
+  Ref<Button> CockpitButton() const override;
+  bool BindFirst() const override { return false; }  // loads, then takes its button
 };
 
 // The windows of the player's vehicle.
-class Vidros : public GallerySkin {
+class Vidros : public VehicleSkin {
  public:
-  void Start() override;
   std::string Key() const override;
   std::vector<MeshRenderer*> Surfaces() const override;
+
+ protected:
+  Ref<Button> CockpitButton() const override;
+  bool BindFirst() const override { return true; }
 };
 
 // The driver figure.

@@ -18,7 +18,10 @@ GameServices::GameServices(Engine& engine) : engine_(engine) {
   GalleryPicker::Instance().browser = [this](const std::string& title,
                                              std::vector<std::string> files,
                                              GalleryPicker::Picked done) {
-    ShowPictureBrowser(engine_, title, std::move(files), std::move(done));
+    Ref<GameObject> panel = ShowPictureBrowser(engine_, title, std::move(files), std::move(done));
+    return std::function<void()>([panel] {
+      if (panel) Destroy(panel.get());
+    });
   };
 }
 GameServices::~GameServices() {

@@ -253,6 +253,7 @@ class Manager_Truck : public Component {
   Btn VoltaCorInicio, VoltaSkinInicio, FechaPintura;
   Ref<MeshRenderer> SkinVeiculo, SkinVidro;
   Ref<ColorPicker> SeletorDeCor;  // the colour screen's picker
+  Btn PegaSkinVeiculo, PegaSkinVidro;  // the skin screen's gallery buttons (body, windows)
   Quat MudaPosPintura;
   Ref<Transform> SairOficina1, SairOficina2, SairPintura1, SairPintura2;
   Quat RotSairOficina1, RotSairOficina2, RotSairPintura1, RotSairPintura2;

@@ -15,14 +15,16 @@
 #include "platform/world/graphics_settings.h"
 #include "scenes/authoring/cockpit_hud.h"
 #include "scenes/authoring/vehicle_templates.h"
-#include "vehicles/manager_truck.h"
+
+#include "vehicles/catalogue_drive.h"
 
 namespace estrada {
 namespace {
 
 class WorkshopTest : public ::testing::Test {
  protected:
-  std::unique_ptr<Engine> engine;
+  CatalogueDrive drive;
+  Engine* engine = nullptr;
   Manager_Truck* m = nullptr;
   Truck_Manager* tm = nullptr;
 
@@ -32,28 +34,12 @@ class WorkshopTest : public ::testing::Test {
     Prefs().SetString("Online", "false");
     Start();
   }
-  void TearDown() override {
-    engine.reset();
-    Graphics().Reset();
-  }
   // A start of the driving scene on the same store: cockpit, the SCAVIA placed and handed over.
   void Start(int model = 2) {
-    engine.reset();
-    engine = std::make_unique<Engine>();
-    engine->SetFixedFrameTime(1.0 / 60);
-    Graphics().Reset();
-    engine->BeginBatch();
-    GameObject* canvas = ui::Panel(*engine, nullptr, "CanvasHUD");
-    m = BuildCockpitHud(*engine, &canvas->transform());
-    m->ScriptCeu->changeWeather = false;
-    engine->EndBatch();
-    GameObject* v = BuildCatalogueVehicle(*engine, model);
-    ASSERT_NE(v, nullptr);
-    tm = v->GetComponent<Truck_Manager>();
-    tm->GetComponent<Rigidbody>()->SetUseGravity(false);
-    tm->SetEnabled(true);
-    m->truckManagerCode = tm;
-    engine->Frames(2);
+    drive.Start(model);
+    engine = drive.engine.get();
+    m = drive.m;
+    tm = drive.tm;
   }
   void Click(const Ref<Button>& b) {
     ASSERT_TRUE(b);

@@ -289,6 +289,10 @@ bool GalleryPicker::Pick(const std::string& title, const std::string& mime, Pick
 void GalleryPicker::Finish(const std::string& path) {
   Picked done = std::move(done_);
   done_ = nullptr;
+  if (auto dismiss = std::move(dismiss_)) {
+    dismiss_ = nullptr;
+    dismiss();
+  }
   if (done) done(path);
 }
 
@@ -319,7 +323,8 @@ void GalleryPicker::Tick() {
     Finish(*answer);
   } else if (failed) {
     if (browser) {
-      browser(title_, PictureFiles(), [this](const std::string& path) {
+      dismiss_ = browser(title_, PictureFiles(), [this](const std::string& path) {
+        dismiss_ = nullptr;  // it closes itself
         if (picking()) Finish(path);
       });
     } else {

@@ -23,9 +23,10 @@ class GalleryPicker {
  public:
   // The path picked, or empty when cancelled.
   using Picked = std::function<void(const std::string& path)>;
-  // The game's own browser: shows the pictures, calls `done` once with a path or empty.
-  using Browser = std::function<void(const std::string& title, std::vector<std::string> files,
-                                     Picked done)>;
+  // The game's own browser: shows the pictures, calls `done` once with a path or empty, and
+  // returns what takes it away again when the pick is answered some other way (a drop).
+  using Browser = std::function<std::function<void()>(
+      const std::string& title, std::vector<std::string> files, Picked done)>;
 
   static GalleryPicker& Instance();
   ~GalleryPicker();
@@ -64,6 +65,7 @@ class GalleryPicker {
   void Finish(const std::string& path);
 
   Picked done_;
+  std::function<void()> dismiss_;  // closes the browser, while it is open
   std::thread worker_;
   std::mutex mutex_;
   std::optional<std::string> portal_answer_;  // the worker's answer, waiting for Tick

@@ -48,7 +48,7 @@ struct BrowserState {
 
 }  // namespace
 
-void ShowPictureBrowser(Engine& e, const std::string& title, std::vector<std::string> files,
+GameObject* ShowPictureBrowser(Engine& e, const std::string& title, std::vector<std::string> files,
                         std::function<void(const std::string&)> done) {
   using namespace ui;
   auto state = std::make_shared<BrowserState>();
@@ -81,6 +81,7 @@ void ShowPictureBrowser(Engine& e, const std::string& title, std::vector<std::st
   });
   cancel->onClick.AddListener([state] { state->Close({}); });
   state->Show();
+  return panel;
 }
 
 }  // namespace estrada

@@ -10,8 +10,8 @@
 namespace estrada {
 
 // Opens the panel (the object "NavegadorDeImagens") in the active scene; `done` runs once, with
-// the path chosen or empty when cancelled, and the panel goes.
-void ShowPictureBrowser(Engine& engine, const std::string& title, std::vector<std::string> files,
+// the path chosen or empty when cancelled, and the panel goes. Returns the panel.
+GameObject* ShowPictureBrowser(Engine& engine, const std::string& title, std::vector<std::string> files,
                         std::function<void(const std::string&)> done);
 
 }  // namespace estrada

@@ -45,6 +45,12 @@ void ColorPicker::SetColorWithoutNotify(Color c) {
   hue = Clamp01(h / 6);
 }
 
+void ColorPicker::Pick(Color c) {
+  SetColorWithoutNotify(c);
+  onColorChanged.Invoke(color());
+  onPickEnded.Invoke(color());
+}
+
 void ColorPicker::PointerDown() {
   Selectable::PointerDown();
   dragging_ = Part::None;

@@ -27,6 +27,9 @@ class ColorPicker : public Selectable {
   // Hue, saturation and brightness of an opaque colour.
   void SetColorWithoutNotify(Color c);
 
+  // A whole pick at once, as a finished drag to `c` (the console's stand-in for the pointer).
+  void Pick(Color c);
+
   // The pointer at a canvas point, while pressed on the widget: picks there.
   void PointerAt(Vec2 canvasPoint);
   void PointerDown() override;

@@ -567,6 +567,12 @@ Manager_Truck* BuildCockpitHud(Engine& e, Transform* canvas) {
     m->Skin = h.Panel(p, "Skin", {1060, 360, 400, 600});
     m->VoltaSkinInicio =
         h.Btn(&m->Skin->transform(), "VoltaSkinInicio", "VOLTAR", {200, 40, 200, 44});
+    h.Txt(&m->Skin->transform(), "SkinTitulo", "SKIN DE IMAGEM", {200, 560, 360, 40}, 24);
+    m->PegaSkinVeiculo = h.Btn(&m->Skin->transform(), "PegaSkinVeiculo", "IMAGEM DA CARROCERIA",
+                               {200, 420, 340, 60});
+    m->PegaSkinVidro =
+        h.Btn(&m->Skin->transform(), "PegaSkinVidro", "IMAGEM DOS VIDROS", {200, 340, 340, 60});
+    h.Txt(&m->Skin->transform(), "SkinDica", "PNG OU JPEG, ATÉ 8 MB", {200, 270, 360, 30}, 18);
     m->AvisoCor = h.Panel(p, "AvisoCor", {640, 360, 600, 240});
     h.Txt(&m->AvisoCor->transform(), "AvisoCorTexto", "A COR SÓLIDA REMOVE A SKIN.",
           {300, 170, 560, 60});

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "custom/skins.h"
 #include "flow/offline_runing.h"
 #include "platform/engine/log.h"
 #include "platform/physics/rigidbody.h"
@@ -219,6 +220,8 @@ struct VehicleBuild {
   void BuildDoors();
   void BuildGlass();
   void BuildAccessories();
+  void BuildMovingParts();
+  void BuildWheelCovers();
   void BuildCargoAndTrailers();
   void BuildDriver();
   void BuildSounds();
@@ -404,6 +407,110 @@ void VehicleBuild::BuildAccessories() {
   for (int i = 0; i < 6; ++i) {
     tm->Calota.emplace_back(Empty(e, r, "Calota" + std::to_string(i), {}, false));
     tm->CapaDePorca.emplace_back(Empty(e, r, "CapaDePorca" + std::to_string(i), {}, false));
+  }
+}
+
+// The animation menu's parts, each pair an open and a closed look of the same thing: the
+// bonnet raised, the sun visor down, the roof rack, the engine cover lifted, curtains drawn,
+// the roof hatch open. A closed part is the shell itself, so most closed objects stay empty.
+void VehicleBuild::BuildMovingParts() {
+  const Color dark{0.12f, 0.12f, 0.13f, 1}, metal{0.55f, 0.57f, 0.6f, 1};
+  const Color cloth{0.45f, 0.12f, 0.12f, 1}, visor{0.08f, 0.08f, 0.09f, 1};
+  const float front = lay.cabFront, rear = lay.cabRear, roof = lay.roof;
+  const float cw = w - 0.2f;
+  auto dress = [&](const Ref<GameObject>& o, const MeshBuilder& b, bool painted = false) {
+    if (!o) return;
+    auto* mr = o->AddComponent<MeshRenderer>();
+    mr->mesh = Localize(b.Build(), lay.cabOrigin);
+    if (painted) {
+      mr->color = m.corPadrao;
+      paintFollower->targets.emplace_back(mr);
+    }
+  };
+  // The bonnet (a flap over the engine at the front, raised on its hinge at the windscreen).
+  float capoY = lay.sill - 0.1f;
+  dress(tm->CapoAberto,
+        MeshBuilder().Box({0, capoY + 0.45f, front - 0.2f}, {cw * 0.85f, 0.05f, 0.9f}, Color::white(),
+                          Quat::Euler(-55, 0, 0)),
+        true);
+  // The sun visor: folded up against the roof lining, or down over the windscreen's top.
+  dress(tm->ParasolFechado,
+        MeshBuilder().Box({0, roof - 0.12f, front - 0.35f}, {cw * 0.8f, 0.03f, 0.25f}, visor));
+  dress(tm->ParasolAberto, MeshBuilder().Box({0, roof - 0.28f, front - 0.2f},
+                                             {cw * 0.8f, 0.25f, 0.03f}, visor, Quat::Euler(15, 0, 0)));
+  // The roof rack: two rails on posts and cross bars, with a load under a cover.
+  {
+    MeshBuilder b;
+    for (float x : {-cw / 2 + 0.1f, cw / 2 - 0.1f}) {
+      b.Box({x, roof + 0.1f, (front + rear) / 2}, {0.05f, 0.05f, front - rear - 0.3f}, metal);
+      for (float z : {front - 0.25f, rear + 0.25f}) b.Box({x, roof + 0.05f, z}, {0.05f, 0.1f, 0.05f}, metal);
+    }
+    for (int i = 0; i < 4; ++i) {
+      float z = rear + 0.3f + (front - rear - 0.6f) * static_cast<float>(i) / 3;
+      b.Box({0, roof + 0.1f, z}, {cw - 0.2f, 0.04f, 0.05f}, metal);
+    }
+    // Kept low: the vehicle's height with the rack is still its catalogue height and a little.
+    b.Box({0, roof + 0.2f, (front + rear) / 2}, {cw * 0.6f, 0.15f, (front - rear) * 0.5f}, dark);
+    dress(tm->Bagageiros, b);
+  }
+  // The engine cover between the seats, lifted on its hinge.
+  dress(tm->TampaMotor,
+        MeshBuilder().Box({0, lay.cabBottom + 0.55f, (front + rear) / 2 + 0.1f}, {0.7f, 0.05f, 0.6f},
+                          dark, Quat::Euler(-60, 0, 0)));
+  dress(tm->TampaMotorFechada,
+        MeshBuilder().Box({0, lay.cabBottom + 0.3f, (front + rear) / 2 + 0.1f}, {0.7f, 0.3f, 0.6f}, dark));
+  // Curtains: drawn across the side windows and behind the seats, or gathered at the pillars.
+  for (auto [drawn, open, x] : {std::tuple{&tm->Cortinas, &tm->CortinasAbertas, -w / 2 + 0.08f},
+                                std::tuple{&tm->Cortinas1, &tm->CortinasAbertas1, w / 2 - 0.08f}}) {
+    float z = (front + rear) / 2, y = (lay.sill + roof) / 2;
+    dress(*drawn, MeshBuilder().Box({x, y, z}, {0.02f, roof - lay.sill - 0.1f, front - rear - 0.5f}, cloth));
+    dress(*open, MeshBuilder().Box({x, y, rear + 0.2f}, {0.05f, roof - lay.sill - 0.1f, 0.15f}, cloth));
+  }
+  // The roof hatch, shut flush or propped open.
+  dress(tm->Janelas, MeshBuilder().Box({0, roof + 0.02f, rear + 0.6f}, {0.7f, 0.03f, 0.6f}, dark));
+  dress(tm->JanelasAbertas, MeshBuilder().Box({0, roof + 0.2f, rear + 0.6f}, {0.7f, 0.03f, 0.6f}, dark,
+                                              Quat::Euler(25, 0, 0)));
+}
+
+// Hubcaps and nut covers on the outer face of the first six wheels, and the trailer lamps.
+void VehicleBuild::BuildWheelCovers() {
+  const Color chrome{0.82f, 0.84f, 0.88f, 1}, nut{0.7f, 0.72f, 0.75f, 1};
+  size_t n = std::min<size_t>(6, pt.wheels.size());
+  for (size_t i = 0; i < n && i < tm->Calota.size(); ++i) {
+    const WheelTemplate& wt = pt.wheels[i];
+    float side = wt.position.x < 0 ? -1.0f : 1.0f;
+    Vec3 at{wt.position.x + side * (wt.width / 2 + 0.015f), lay.wheelCenterY, wt.position.z};
+    Quat axle = Quat::Euler(0, 0, 90);
+    for (auto [list, mesh] :
+         {std::pair{&tm->Calota, MeshBuilder().Cylinder({}, wt.radius * 0.62f, 0.03f, chrome, axle, 20).Build()},
+          {&tm->CapaDePorca, [&] {
+             MeshBuilder b;
+             for (int k = 0; k < 8; ++k) {
+               float a = static_cast<float>(k) * 0.785398f;
+               b.Cone({side * 0.03f, std::sin(a) * wt.radius * 0.4f, std::cos(a) * wt.radius * 0.4f},
+                      0.035f, 0.015f, 0.07f, nut, Quat::Euler(0, 0, side * -90), 8);
+             }
+             return b.Build();
+           }()}}) {
+      GameObject* go = (*list)[i].get();
+      go->transform().localPosition = at;
+      go->AddComponent<MeshRenderer>()->mesh = mesh;
+    }
+  }
+  // The trailer's lamps along the back of the tractor's frame: red markers that light with the
+  // brake and stay lit with the headlights.
+  Ref<GameObject>* lamps[] = {&tm->CarretaLight1, &tm->CarretaLight2, &tm->CarretaLight3,
+                              &tm->CarretaLight4, &tm->CarretaLight5, &tm->CarretaLight6,
+                              &tm->CarretaLight7};
+  for (int i = 0; i < 7; ++i) {
+    float x = (static_cast<float>(i) - 3) * (w - 0.4f) / 6;
+    GameObject* go = Empty(e, r, "CarretaLight" + std::to_string(i + 1),
+                           {x, lay.wheelCenterY + 0.55f, -l / 2 + 0.05f}, false);
+    auto* mr = go->AddComponent<MeshRenderer>();
+    mr->mesh = LampMesh({0.1f, 0.06f, 0.03f});
+    mr->color = {1, 0.15f, 0.05f, 1};
+    mr->emissive = true;
+    *lamps[i] = go;
   }
 }
 
@@ -655,11 +762,6 @@ void VehicleBuild::BuildLamps() {
   tm->PanelFreio = Empty(e, c, "PanelFreio", {}, false);
   tm->PanelSetaEsq = Empty(e, c, "PanelSetaEsq", {}, false);
   tm->PanelSetaDir = Empty(e, c, "PanelSetaDir", {}, false);
-  Ref<GameObject>* carretaLights[] = {&tm->CarretaLight1, &tm->CarretaLight2, &tm->CarretaLight3,
-                                      &tm->CarretaLight4, &tm->CarretaLight5, &tm->CarretaLight6,
-                                      &tm->CarretaLight7};
-  for (int i = 0; i < 7; ++i)
-    *carretaLights[i] = Empty(e, r, "CarretaLight" + std::to_string(i + 1), {}, false);
 }
 
 // The workshop's views, the mirrors and the free camera.
@@ -668,14 +770,28 @@ void VehicleBuild::BuildCameras() {
     GameObject* go = Empty(e, r, name, at, active);
     return go->AddComponent<Camera>();
   };
-  tm->CamOficina = cam("CamOficina", {6, 3, 0}, false);
-  tm->CamPintura = cam("CamPintura", {-6, 3, 0}, false);
-  tm->CamProxInterior = cam("CamProxInterior", {0, 2, cabZ}, false);
-  tm->CameraProxRodaFoguinho = cam("CameraProxRodaFoguinho", {3, 1, -l / 2}, false);
-  tm->CameraProxLameiro = cam("CameraProxLameiro", {2, 1, -l / 2 - 2}, false);
+  // The workshop's and paint shop's views, each looking at what it shows: the whole vehicle
+  // from the front quarter, the back with its mudflaps, the cab close up (sign, stereo), the
+  // front wheel (hubcaps, nut covers, the exhaust's flame), and the paint shop's side view.
+  auto look = [&](const std::string& name, Vec3 at, Vec3 target) {
+    Camera* cm = cam(name, at, false);
+    cm->transform().localRotation = Quat::LookRotation(target - at);
+    cm->depth = 5;
+    cm->fieldOfView = 50;
+    return cm;
+  };
+  float frontZ = pt.wheels.empty() ? l / 3 : pt.wheels.front().position.z;
+  tm->CamOficina = look("CamOficina", {w / 2 + 6, 3.2f, l / 2 + 4}, {0, 1.5f, 0});
+  tm->CamPintura = look("CamPintura", {-(w / 2 + 7), 3, l / 4}, {0, 1.6f, 0});
+  tm->CamProxInterior = look("CamProxInterior", {w / 2 + 2.5f, lay.roof + 0.6f, lay.cabFront + 3},
+                             {0, lay.roof - 0.3f, cabZ});
+  tm->CameraProxRodaFoguinho = look("CameraProxRodaFoguinho", {w / 2 + 2.8f, 1.3f, frontZ + 1.8f},
+                                    {w / 2, lay.wheelCenterY, frontZ - 0.6f});
+  tm->CameraProxLameiro = look("CameraProxLameiro", {2, 1, -l / 2 - 2}, {0, 0.8f, -l / 2});
   tm->CameraOficina = tm->CamOficina->gameObject();
   tm->CameraPintura = tm->CamPintura->gameObject();
-  tm->CameraTraseiraOficina = Empty(e, r, "CameraTraseiraOficina", {0, 3, -l / 2 - 6}, false);
+  tm->CameraTraseiraOficina =
+      look("CameraTraseiraOficina", {1.5f, 2.6f, -l / 2 - 6.5f}, {0, 1, -l / 2})->gameObject();
   tm->CameraProxInteriorOficina = tm->CamProxInterior->gameObject();
   tm->CamProxRodaOficina = tm->CameraProxRodaFoguinho->gameObject();
   for (auto* f : {&tm->EfeitoOficina, &tm->EfeitoPintura, &tm->EfeitoProxInterior,
@@ -773,6 +889,8 @@ GameObject* BuildCatalogueVehicle(Engine& e, int number) {
   v.BuildDoors();
   v.BuildGlass();
   v.BuildAccessories();
+  v.BuildMovingParts();
+  v.BuildWheelCovers();
   v.BuildCargoAndTrailers();
   v.BuildDriver();
   v.BuildSounds();
@@ -780,6 +898,9 @@ GameObject* BuildCatalogueVehicle(Engine& e, int number) {
   v.BuildCameras();
   v.BuildMapAndStops();
 
+  // The player's own pictures on the body and the windows, once the vehicle is his to drive.
+  root->AddComponent<Skin>()->registro = v.tm;
+  root->AddComponent<Vidros>()->registro = v.tm;
   auto* hook = root->AddComponent<offlineRuning>();
   hook->Onibus = v.bus;
   // The registry and the hook-up wake once the vehicle is placed in the driving scene (the

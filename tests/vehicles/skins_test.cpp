@@ -1,0 +1,161 @@
+// Pictures from the gallery on the player's vehicle and the menu's: stored under the model's own
+// key, decoded again at the next start, a file that went missing logged with the vehicle left as
+// it was, and the menu's button bound once however often it is shown.
+#include <gtest/gtest.h>
+#include <stb_image_write.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "custom/skins.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/log.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/services/gallery_picker.h"
+#include "platform/services/image_loader.h"
+#include "platform/store/store.h"
+#include "platform/ui/builder.h"
+#include "platform/world/graphics_settings.h"
+#include "scenes/authoring/cockpit_hud.h"
+#include "scenes/authoring/vehicle_templates.h"
+
+#include "vehicles/catalogue_drive.h"
+
+namespace estrada {
+namespace {
+
+namespace fs = std::filesystem;
+
+void WritePng(const fs::path& file, uint8_t red) {
+  std::vector<uint8_t> px(32 * 32 * 3);
+  for (size_t i = 0; i < px.size(); i += 3) px[i] = red;
+  stbi_write_png(file.string().c_str(), 32, 32, 3, px.data(), 32 * 3);
+}
+
+class SkinsTest : public ::testing::Test {
+ protected:
+  CatalogueDrive drive;
+  Engine* engine = nullptr;
+  Manager_Truck* m = nullptr;
+  Truck_Manager* tm = nullptr;
+  fs::path dir;
+
+  void SetUp() override {
+    SetPrefs(Store::InMemory());
+    Prefs().SetString("Online", "false");
+    GalleryPicker::Instance().usePortal = false;
+    dir = fs::temp_directory_path() / ("estrada-skins-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+  }
+  void TearDown() override {
+    GalleryPicker::Instance().Answer({});
+    ImageLoader::Instance().Clear();
+    fs::remove_all(dir);
+  }
+  // A drive's start with catalogue model `model` handed to the cockpit.
+  void Start(int model) {
+    Logger::Instance().Clear();
+    ImageLoader::Instance().Clear();  // a new process decodes again
+    drive.Start(model);
+    engine = drive.engine.get();
+    m = drive.m;
+    tm = drive.tm;
+  }
+  void PickBody(const fs::path& file) {
+    // The paint shop's skin screen, as its SKIN button opens it.
+    m->CanvasPintura->SetActive(true);
+    m->Skin->SetActive(true);
+    ASSERT_TRUE(m->PegaSkinVeiculo->Click());
+    ASSERT_TRUE(GalleryPicker::Instance().picking());
+    ASSERT_TRUE(GalleryPicker::Instance().Answer(file.string()));
+    engine->Frame();
+  }
+  bool Logged(const std::string& line) {
+    for (const auto& l : Logger::Instance().All())
+      if (l.text == line) return true;
+    return false;
+  }
+};
+
+TEST_F(SkinsTest, APickedPictureIsTheModelsOwnAndComesBackAtTheNextStart) {
+  Start(2);
+  const fs::path red = dir / "vermelha.png";
+  WritePng(red, 250);
+  PickBody(red);
+  EXPECT_EQ(Prefs().GetString(tm->SaveSkinVeiculo + "SkinPath"), red.string());
+  const std::string worn = tm->Skin->texture;
+  EXPECT_EQ(worn.rfind("picture:", 0), 0u) << worn;
+  EXPECT_EQ(tm->SkinVolante->texture, worn);
+
+  // Another model keeps its own key and look.
+  Start(0);
+  EXPECT_EQ(Prefs().GetString(tm->SaveSkinVeiculo + "SkinPath"), "");
+  EXPECT_EQ(tm->Skin->texture, "");
+
+  Start(2);
+  EXPECT_EQ(tm->Skin->texture, worn);
+  EXPECT_EQ(ImageLoader::Instance().decodes(), 1u);
+}
+
+TEST_F(SkinsTest, AMissingOrBrokenPictureIsLoggedAndTheVehicleKeepsItsLook) {
+  Start(2);
+  const fs::path pic = dir / "foto.png";
+  WritePng(pic, 10);
+  PickBody(pic);
+  fs::remove(pic);
+  Start(2);
+  const Color paint = tm->corPadrao;
+  EXPECT_TRUE(Logged("Não conseguiu carregar a imagem de " + pic.string()));
+  EXPECT_EQ(tm->Skin->texture, "");
+  EXPECT_EQ(tm->Skin->color, paint);
+  // The path stays, as the player chose it.
+  EXPECT_EQ(Prefs().GetString(tm->SaveSkinVeiculo + "SkinPath"), pic.string());
+
+  // A picture that is no picture replaces nothing on a vehicle that wears one.
+  const fs::path good = dir / "boa.png", bad = dir / "ruim.png";
+  WritePng(good, 200);
+  PickBody(good);
+  const std::string worn = tm->Skin->texture;
+  std::ofstream(bad) << "not a picture";
+  PickBody(bad);
+  EXPECT_EQ(tm->Skin->texture, worn);
+  EXPECT_EQ(Prefs().GetString(tm->SaveSkinVeiculo + "SkinPath"), good.string());
+  // A cancelled pick changes nothing either.
+  ASSERT_TRUE(m->PegaSkinVeiculo->Click());
+  EXPECT_TRUE(GalleryPicker::Instance().picking());
+  GalleryPicker::Instance().Answer({});
+  EXPECT_EQ(tm->Skin->texture, worn);
+}
+
+TEST_F(SkinsTest, TheMenuVehiclesButtonIsBoundOnceHoweverOftenItIsShown) {
+  Engine e;
+  e.SetFixedFrameTime(1.0 / 60);
+  GameObject* canvas = ui::Panel(e, nullptr, "Canvas");
+  Button* pega = ui::MakeButton(e, &canvas->transform(), "PegaSkinMenu", "SKIN", {});
+  GameObject* go = e.CreateObject("VeiculoMenu");
+  auto* body = go->AddComponent<MeshRenderer>();
+  auto* s = go->AddComponent<SkinMenu>();
+  s->id = "Menu";
+  s->PegaSkin = pega;
+  s->SkinMat = body;
+  e.Frame();
+  for (int i = 0; i < 3; ++i) {
+    go->SetActive(false);
+    e.Frame();
+    go->SetActive(true);
+    e.Frame();
+  }
+  EXPECT_EQ(pega->onClick.ListenerCount(), 1u);
+  ASSERT_TRUE(pega->Click());
+  EXPECT_TRUE(GalleryPicker::Instance().picking());
+  const fs::path pic = dir / "menu.png";
+  WritePng(pic, 90);
+  GalleryPicker::Instance().Answer(pic.string());
+  EXPECT_EQ(Prefs().GetString("MenuSkinPath"), pic.string());
+  EXPECT_FALSE(body->texture.empty());
+}
+
+}  // namespace
+}  // namespace estrada
