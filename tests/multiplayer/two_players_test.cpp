@@ -280,6 +280,25 @@ TEST(TwoPlayersOnADedicatedServer, see_each_other_as_the_session_says) {
   }
 
   {
+    SCOPED_TRACE("a chat line sent by the first player shows once on both screens");
+    a.Do("press AbrirChat");
+    b.Do("press AbrirChat");
+    a.Do("type InputChat boa viagem");
+    a.Do("press EnviarChat");
+    const std::string nick = a.Ask("pref nickname");
+    ASSERT_EQ(nick.rfind("User_", 0), 0u) << "a first nickname was made: " << nick;
+    const std::string line = "[" + nick + "]: boa viagem";
+    PumpUntil({&a, &b}, 5, [&] {
+      return a.Ask("text ChatLinha1") == line && b.Ask("text ChatLinha1") == line;
+    });
+    for (Game* g : {&a, &b}) {
+      EXPECT_EQ(g->Ask("text ChatLinha1"), line) << g->name() << "\n" << why();
+      EXPECT_EQ(g->Ask("text ChatLinha2"), "") << g->name() << ": once";
+    }
+    EXPECT_EQ(b.Ask("active NovaMensagem"), "true") << "the other player sees the marker";
+  }
+
+  {
     SCOPED_TRACE("a vehicle number outside the server's list creates nothing");
     const size_t onA = NetObjects(a).size(), onBNow = NetObjects(b).size();
     for (int bad : {16, 99, -1})

@@ -76,6 +76,8 @@ void PointerRouter::SetFocus(InputField* f) {
 }
 
 void PointerRouter::Refresh() {
+  if (InputField* asked = InputField::TakeFocusRequest(); asked && asked->IsInteractable())
+    SetFocus(asked);
   InputField* f = focus_.get();
   if (f && !f->isActiveAndEnabled()) {
     focus_.Reset();

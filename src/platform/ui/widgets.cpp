@@ -53,4 +53,19 @@ void InputField::SetText(const std::string& t) {
   onValueChanged.Invoke(text_);
 }
 
+namespace {
+Ref<InputField>& FocusRequest() {
+  static Ref<InputField> request;
+  return request;
+}
+}  // namespace
+
+void InputField::RequestFocus() { FocusRequest() = this; }
+
+InputField* InputField::TakeFocusRequest() {
+  InputField* f = FocusRequest().get();
+  FocusRequest().Reset();
+  return f;
+}
+
 }  // namespace estrada

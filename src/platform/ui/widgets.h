@@ -146,6 +146,12 @@ class InputField : public Selectable {
   void SetText(const std::string& t);
   void EndEdit() { onEndEdit.Invoke(text_); }
 
+  // Asks for the keyboard, as a tap on the field would give it (the chat's Enter key). The
+  // front end hands it over at its next frame; the latest request wins.
+  void RequestFocus();
+  // The field that asked, once (the front end).
+  static InputField* TakeFocusRequest();
+
  private:
   std::string text_;
 };

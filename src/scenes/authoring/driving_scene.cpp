@@ -11,6 +11,7 @@
 #include "platform/vehicle/keyboard_driver.h"
 #include "platform/world/mesh_renderer.h"
 #include "scenes/authoring/ads_scene.h"
+#include "scenes/authoring/chat_scene.h"
 #include "scenes/authoring/cockpit_hud.h"
 #include "scenes/authoring/freight_scene.h"
 #include "scenes/authoring/gps_scene.h"
@@ -165,6 +166,7 @@ void BuildDrivingScene(Engine& e, bool online) {
     if (ferries.volta) ferries.volta->SetActive(false);
   }
   BuildDrivingAds(e, truckCanvas, busCanvas);
+  BuildChat(e, c);
   spawn->CameraGPS = mapCam;
   spawn->SistemaFretes = frete;
   spawn->SistemaPassageiros = passageiros;

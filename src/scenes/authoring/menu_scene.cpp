@@ -12,6 +12,7 @@
 #include "flow/modo_escolhido.h"
 #include "flow/set_server_list.h"
 #include "net/push_info_database.h"
+#include "net/random_nick.h"
 #include "platform/ui/builder.h"
 #include "platform/world/audio_source.h"
 #include "scenes/authoring/ads_scene.h"
@@ -151,7 +152,11 @@ void BuildMenuScene(Engine& e) {
 
   GameObject* nickPanel = Panel(e, c, "NickName", {}, false, {0, 0, 0, 0.7f});
   MakeText(e, &nickPanel->transform(), "Rotulo", "SEU NOME", {640, 460, 600, 60}, 36);
-  MakeInput(e, &nickPanel->transform(), "InputNickName", {640, 380, 500, 70}, 20);
+  InputField* nickField =
+      MakeInput(e, &nickPanel->transform(), "InputNickName", {640, 380, 500, 70}, 20);
+  // On the canvas, which is active from the start: the first nickname is made at the first
+  // start, whether or not the player opens this panel.
+  canvas->AddComponent<RandomNick>()->nickname = nickField;
   Button* voltarNick = MakeButton(e, &nickPanel->transform(), "VoltarNickName", "VOLTAR", {640, 200, 300, 80});
 
   GameObject* confPanel = Panel(e, c, "Configurações", {}, false, {0, 0, 0, 0.7f});
