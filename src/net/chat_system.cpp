@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "core/stored_keys.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
-#include "platform/store/store.h"
 
 namespace estrada {
 
@@ -56,7 +56,7 @@ void ChatSystem::CallWithButton(InputField* i) {
   // An empty field sends nothing: the field has often just sent its text itself (Enter, or the
   // focus leaving it for this very button), and a bare "[nick]: " line helps nobody.
   if (!i || i->text().empty()) return;
-  SetarMsg(i->text(), Prefs().GetString("nickname"));
+  SetarMsg(i->text(), Read(keys::Nickname));
   i->SetText("");
 }
 
