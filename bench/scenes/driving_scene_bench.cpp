@@ -27,11 +27,23 @@ int main(int argc, char** argv) {
   engine.Frames(2);
   std::ostringstream sink;
   Console console(engine, sink);
-  const char* setup[] = {"press EscolheuJogar", "step 1", "press EscolheuCaminhao", "step 1",
-                         "press ComprasCaminhao/BotaoComecar1", "step 1",
-                         "press EscolheuCargo2218/ObjAtual/EscolheuOffline", "step 1",
-                         "press EscolheuCargo2218/OBJAtivaOffline/BotaoJogarOffline", "step 2",
-                         "press BTNSaoCristovao", "step 60", "drive 1 0 0"};
+  const char* setup[] = {"press EscolheuJogar",
+                         "step 1",
+                         "press EscolheuCaminhao",
+                         "step 1",
+                         "press ModeloCargo2218/BotaoCompra1",
+                         "step 1",
+                         "press ModeloCargo2218/DesejaComrpar1/ComprarVeiculoo1",
+                         "step 1",
+                         "press ModeloCargo2218/BotaoComecar1",
+                         "step 1",
+                         "press EscolheuCargo2218/ObjAtual/EscolheuOffline",
+                         "step 1",
+                         "press EscolheuCargo2218/OBJAtivaOffline/BotaoJogarOffline",
+                         "step 2",
+                         "press BTNSaoCristovao",
+                         "step 60",
+                         "drive 1 0 0"};
   for (const char* line : setup) {
     if (!console.Execute(line)) {
       std::fprintf(stderr, "setup failed at '%s': %s\n", line, sink.str().c_str());
