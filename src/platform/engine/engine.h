@@ -104,6 +104,10 @@ class Engine {
   }
   std::vector<GameObject*> Roots(int sceneId) const;
   size_t ObjectCount() const { return objects_.size(); }
+  // Counts every change of an object's layer: a system that filters by layer compares it with
+  // the count it last saw instead of re-reading every object's layer.
+  unsigned long long layerChanges() const { return layer_changes_; }
+  void NoteLayerChange() { ++layer_changes_; }
 
   // --- scenes ---
   void RegisterScene(std::string name, SceneBuilder builder);
@@ -194,6 +198,7 @@ class Engine {
   int running_hook_ = -1;  // the hook whose pass is under way
   size_t hook_cursor_ = 0;  // its place in that pass
   unsigned long long next_order_ = 0;
+  unsigned long long layer_changes_ = 0;
 
   Time time_;
   Input input_;

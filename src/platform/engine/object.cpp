@@ -138,6 +138,14 @@ bool Component::IsInvoking(std::string_view name) const {
 
 // ---------- GameObject ----------
 
+LayerField& LayerField::operator=(int layer) {
+  if (layer != value_) {
+    value_ = layer;
+    owner_->engine().NoteLayerChange();
+  }
+  return *this;
+}
+
 GameObject::GameObject(Engine* engine, std::string n)
     : name(std::move(n)), engine_(engine), transform_(this) {}
 

@@ -60,6 +60,21 @@ class Transform : public Trackable {
   std::vector<Transform*> children_;
 };
 
+// An object's layer. Reads as an int; every assignment is counted by the engine, so the systems
+// that sort things by layer (physics filtering) look again only after one has changed.
+class LayerField {
+ public:
+  explicit LayerField(GameObject* owner) : owner_(owner) {}
+  LayerField(const LayerField&) = delete;
+  operator int() const { return value_; }
+  LayerField& operator=(int layer);
+  LayerField& operator=(const LayerField& other) { return *this = static_cast<int>(other); }
+
+ private:
+  GameObject* owner_;
+  int value_ = 0;
+};
+
 class Component : public Trackable {
  public:
   virtual ~Component() = default;
@@ -133,7 +148,7 @@ class GameObject : public Trackable {
 
   std::string name;
   std::string tag = "Untagged";
-  int layer = 0;
+  LayerField layer{this};
   // Never moved once built (the scenery's walls): physics reads its pose once and then trusts
   // it, instead of re-reading thousands of unmoving poses every step. Moving it anyway is not
   // followed by its colliders.

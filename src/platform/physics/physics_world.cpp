@@ -165,10 +165,12 @@ void PhysicsWorld::AddCollider(Collider* c) {
   c->id_ = NextId();
   colliders_.push_back(c);
   structureDirty_ = true;
+  posedDirty_ = true;
 }
 
 void PhysicsWorld::RemoveCollider(Collider* c, bool notify) {
   std::erase(colliders_, c);
+  posedDirty_ = true;
   Detach(c);
   c->world_ = nullptr;
   // Leaving the world ends its trigger contacts at once, while the collider still exists.
@@ -292,6 +294,7 @@ void PhysicsWorld::Resolve() {
 }
 
 void PhysicsWorld::Attach(Collider* c, Rigidbody* owner, bool asChild) {
+  posedDirty_ = true;
   c->shape_ = c->MakeShape(Abs(c->transform().lossyScale()));
   c->owner_ = owner;
   c->syncedLayer_ = c->gameObject()->layer;
@@ -314,7 +317,7 @@ void PhysicsWorld::Attach(Collider* c, Rigidbody* owner, bool asChild) {
   c->handle_->collider = c;
   c->handle_->body = owner;
   c->handle_->trigger = c->isTrigger;
-  int layer = std::clamp(c->gameObject()->layer, 0, kLayerCount - 1);
+  int layer = std::clamp<int>(c->gameObject()->layer, 0, kLayerCount - 1);
   c->handle_->layerBits = 1u << layer;
   c->handle_->layerMask = matrix_[layer];
   c->object_ = std::make_unique<btCollisionObject>();
@@ -334,6 +337,7 @@ void PhysicsWorld::Attach(Collider* c, Rigidbody* owner, bool asChild) {
 }
 
 void PhysicsWorld::Detach(Collider* c) {
+  posedDirty_ = true;
   if (c->inCompound_ && c->owner_) {
     Rigidbody* b = c->owner_;
     if (b->compound_ && c->shape_) b->compound_->removeChildShape(c->shape_.get());
@@ -365,11 +369,11 @@ void PhysicsWorld::RemoveFromBullet(btCollisionObject* o, bool rigid) {
 }
 
 void PhysicsWorld::UpdateHandleLayers(Rigidbody* b) {
-  int own = std::clamp(b->gameObject()->layer, 0, kLayerCount - 1);
+  int own = std::clamp<int>(b->gameObject()->layer, 0, kLayerCount - 1);
   b->syncedLayer_ = b->gameObject()->layer;
   uint32_t bits = b->children_.empty() ? (1u << own) : 0, mask = 0;
   for (Collider* c : b->children_) {
-    int l = std::clamp(c->gameObject()->layer, 0, kLayerCount - 1);
+    int l = std::clamp<int>(c->gameObject()->layer, 0, kLayerCount - 1);
     c->syncedLayer_ = c->gameObject()->layer;
     bits |= 1u << l;
   }
@@ -457,7 +461,7 @@ void PhysicsWorld::ReAddEverything() {
   refilter_ = false;
   for (Collider* c : colliders_) {
     if (!c->object_) continue;
-    int layer = std::clamp(c->gameObject()->layer, 0, kLayerCount - 1);
+    int layer = std::clamp<int>(c->gameObject()->layer, 0, kLayerCount - 1);
     c->handle_->layerBits = 1u << layer;
     c->handle_->layerMask = matrix_[layer];
     RemoveFromBullet(c->object_.get(), false);
@@ -482,12 +486,40 @@ void PhysicsWorld::Sync() {
   SyncPoses();
 }
 
+const std::vector<Collider*>& PhysicsWorld::Posed() {
+  if (!posedDirty_) return posed_;
+  posedDirty_ = false;
+  posed_.clear();
+  for (Collider* c : colliders_)
+    if (c->object_ && (c->owner_ || !(c->poseSynced_ && c->gameObject()->isStatic)))
+      posed_.push_back(c);
+  return posed_;
+}
+
 void PhysicsWorld::SyncPoses() {
+  // Layers are looked at again only when some object's layer has changed since the last look.
+  const unsigned long long layerChanges = engine_.layerChanges();
+  const bool layersMoved = layerChanges != layerChangesSeen_;
+  layerChangesSeen_ = layerChanges;
+  if (layersMoved) {
+    for (Collider* c : colliders_) {
+      if (!c->object_ || c->gameObject()->layer == c->syncedLayer_) continue;
+      int layer = std::clamp<int>(c->gameObject()->layer, 0, kLayerCount - 1);
+      c->syncedLayer_ = c->gameObject()->layer;
+      c->handle_->layerBits = 1u << layer;
+      c->handle_->layerMask = matrix_[layer];
+      RemoveFromBullet(c->object_.get(), false);
+      AddToBullet(c->object_.get(), false);
+    }
+  }
   for (Rigidbody* b : bodies_) {
     if (!b->added_) continue;
     Transform& t = b->transform();
-    bool relayer = b->gameObject()->layer != b->syncedLayer_;
-    for (Collider* c : b->children_) relayer |= c->gameObject()->layer != c->syncedLayer_;
+    bool relayer = false;
+    if (layersMoved) {
+      relayer = b->gameObject()->layer != b->syncedLayer_;
+      for (Collider* c : b->children_) relayer |= c->gameObject()->layer != c->syncedLayer_;
+    }
     if (relayer) {
       UpdateHandleLayers(b);
       RemoveFromBullet(b->body_.get(), true);
@@ -506,18 +538,10 @@ void PhysicsWorld::SyncPoses() {
     b->syncedPosition_ = p;
     b->syncedRotation_ = q;
   }
-  for (Collider* c : colliders_) {
-    if (!c->object_) continue;
-    if (c->gameObject()->layer != c->syncedLayer_) {
-      int layer = std::clamp(c->gameObject()->layer, 0, kLayerCount - 1);
-      c->syncedLayer_ = c->gameObject()->layer;
-      c->handle_->layerBits = 1u << layer;
-      c->handle_->layerMask = matrix_[layer];
-      RemoveFromBullet(c->object_.get(), false);
-      AddToBullet(c->object_.get(), false);
-    }
+  for (Collider* c : Posed()) {
     if (c->poseSynced_ && c->gameObject()->isStatic) continue;
     c->poseSynced_ = true;
+    if (c->gameObject()->isStatic && !c->owner_) posedDirty_ = true;  // read once: dropped
     Transform& t = c->transform();
     Vec3 p = t.position();
     Quat q = t.rotation();
@@ -575,8 +599,8 @@ void PhysicsWorld::AfterFixedStep(float dt) {
   WriteBack();
   for (WheelCollider* w : wheels_) w->Spin(dt);
   // Followers (triggers on moving bodies) and obstacles take their new pose.
-  for (Collider* c : colliders_) {
-    if (!c->object_ || !c->owner_) continue;
+  for (Collider* c : Posed()) {
+    if (!c->owner_) continue;
     Transform& t = c->transform();
     c->syncedPosition_ = t.position();
     c->syncedRotation_ = t.rotation();

@@ -149,6 +149,12 @@ class PhysicsWorld : public Subsystem {
   std::unique_ptr<btOverlapFilterCallback> filter_;
 
   std::vector<Collider*> colliders_;  // registration order
+  // The standalone colliders whose pose each step reads, in registration order: all but the
+  // static ones already read once. Rebuilt after a change of the world's structure.
+  const std::vector<Collider*>& Posed();
+  std::vector<Collider*> posed_;
+  bool posedDirty_ = true;
+  unsigned long long layerChangesSeen_ = ~0ull;  // the engine's count at the last layer check
   std::vector<Rigidbody*> bodies_;
   std::vector<WheelCollider*> wheels_;
   std::vector<Joint*> joints_;

@@ -62,7 +62,7 @@ void WheelCollider::CastAndSpring(PhysicsWorld& world, float dt) {
   forwardImpulse_ = sideImpulse_ = brakeImpulse_ = 0;
 
   RaycastHit ray;
-  int layer = std::clamp(gameObject()->layer, 0, kLayerCount - 1);
+  int layer = std::clamp<int>(gameObject()->layer, 0, kLayerCount - 1);
   grounded_ = world.CastIgnoring(top, -up, travel + r, world.LayerMask(layer), &rb, &ray);
   if (!grounded_) {
     extension_ = travel;

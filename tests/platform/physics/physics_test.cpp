@@ -190,5 +190,42 @@ TEST_F(PhysicsTest, StaticCollidersAreWhereTheyWereBuiltUnderAMovedParent) {
   EXPECT_FALSE(world().Raycast({0, 10, 0}, {0, -1, 0}, &hit, 20));
 }
 
+TEST_F(PhysicsTest, LayerChangesReachEveryColliderAndMovedObstaclesAreFollowed) {
+  // Steps read only what changed: a static wall is read once, yet a later change of its layer
+  // (or of a moving obstacle's) still reaches the filter; an obstacle that is not static is
+  // followed wherever code puts it.
+  GameObject* wall = engine.CreateObject("Parede");
+  wall->isStatic = true;
+  wall->transform().localPosition = {0, 1, 0};
+  wall->AddComponent<BoxCollider>()->size = {2, 2, 2};
+  GameObject* gate = engine.CreateObject("Cancela");
+  gate->transform().localPosition = {20, 1, 0};
+  gate->AddComponent<BoxCollider>()->size = {2, 2, 2};
+  engine.Frames(3);
+  RaycastHit hit;
+  const uint32_t notLayer5 = ~(1u << 5);
+  ASSERT_TRUE(world().Raycast({0, 10, 0}, {0, -1, 0}, &hit, 20, notLayer5));
+  wall->layer = 5;
+  gate->layer = 5;
+  engine.Frame();
+  EXPECT_FALSE(world().Raycast({0, 10, 0}, {0, -1, 0}, &hit, 20, notLayer5));
+  EXPECT_FALSE(world().Raycast({20, 10, 0}, {0, -1, 0}, &hit, 20, notLayer5));
+  ASSERT_TRUE(world().Raycast({0, 10, 0}, {0, -1, 0}, &hit, 20));
+  EXPECT_EQ(hit.collider->gameObject(), wall);
+  gate->transform().localPosition = {40, 1, 0};
+  engine.Frame();
+  EXPECT_FALSE(world().Raycast({20, 10, 0}, {0, -1, 0}, &hit, 20));
+  ASSERT_TRUE(world().Raycast({40, 10, 0}, {0, -1, 0}, &hit, 20));
+  EXPECT_EQ(hit.collider->gameObject(), gate);
+  // Taken out of the world and put back: a removed collider is never read again, a new one is.
+  engine.Destroy(gate);
+  GameObject* post = engine.CreateObject("Poste");
+  post->transform().localPosition = {60, 1, 0};
+  post->AddComponent<BoxCollider>()->size = {1, 2, 1};
+  engine.Frames(2);
+  EXPECT_FALSE(world().Raycast({40, 10, 0}, {0, -1, 0}, &hit, 20));
+  EXPECT_TRUE(world().Raycast({60, 10, 0}, {0, -1, 0}, &hit, 20));
+}
+
 }  // namespace
 }  // namespace estrada
