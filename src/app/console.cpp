@@ -72,6 +72,14 @@ void Console::RunFrames(long long n) {
 }
 
 GameObject* Console::Lookup(const std::string& name, std::string& error) {
+  // "player/A/B": a part of the player's vehicle, by its path below the vehicle.
+  if (name.rfind("player/", 0) == 0) {
+    GameObject* player = Lookup("player", error);
+    if (!player) return nullptr;
+    if (Transform* t = player->transform().Find(name.substr(7))) return t->gameObject();
+    error = "no object '" + name + "'";
+    return nullptr;
+  }
   if (name == "player") {
     // Online, other players' vehicles keep the tag on their roots; the player's is the one
     // this device drives.

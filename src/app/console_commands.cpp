@@ -382,18 +382,9 @@ struct ConsoleCommands {
 
   // A light's colour: `lamp NAME` (a unique name or a path, `player/Farol`).
   static bool Lamp(Console& c, Call& a) {
-    std::string name = a.arg(0);
-    GameObject* go = nullptr;
-    if (name.rfind("player/", 0) == 0) {
-      GameObject* player = Object(c, "player");
-      if (!player) return false;
-      Transform* t = player->transform().Find(name.substr(7));
-      if (!t) return c.Error("no object '" + name + "'");
-      go = t->gameObject();
-    } else {
-      go = Object(c, name);
-      if (!go) return false;
-    }
+    const std::string& name = a.arg(0);
+    GameObject* go = Object(c, name);
+    if (!go) return false;
     auto* l = go->GetComponent<Light>();
     if (!l) return c.Error("'" + name + "' is not a light");
     c.Print(FormatNumber(l->color.r) + " " + FormatNumber(l->color.g) + " " +

@@ -427,6 +427,7 @@ class Manager_Truck : public Component {
   void BindHud();
   void Bind(const Btn& b, void (Manager_Truck::*op)());
   void BindOficina();
+  void Modal(const Obj& trigger, bool open);
   void FecharLoja(Obj canvas, Obj prompt, Obj icon, Obj Truck_Manager::*camera, Obj trigger);
   void Porta(bool left, bool open);
   Sequence Secao(Obj Manager_Truck::*aviso, Obj Manager_Truck::*secao, bool solta);

@@ -31,14 +31,6 @@ void ShowWidget(const Ref<W>& w, bool on) {
 void Kinematic(Truck_Manager& tm, bool on) {
   if (tm.RBVeiculo) tm.RBVeiculo->SetKinematic(on);
 }
-// Clears a trigger's inside flag: off and on again, so the volume hides what it showed and
-// waits for the vehicle to come in anew.
-void ClearInside(const Ref<GameObject>& trigger) {
-  if (!trigger || !trigger->activeSelf()) return;
-  trigger->SetActive(false);
-  trigger->SetActive(true);
-}
-
 }  // namespace
 
 const std::array<Manager_Truck::NamedColor, 8>& Manager_Truck::LampColors() {
@@ -129,9 +121,13 @@ void Manager_Truck::BindOficina() {
     });
   }
   // The sign's editor shows what is typed, which the cockpit copies onto the sign.
+  // The field draws the text itself; the hint shows only while it is empty.
+  if (DigiteAqui) DigiteAqui->SetEnabled(false);
   if (LetreiroField)
     LetreiroField->onValueChanged.AddListener([self](const std::string& t) {
-      if (self && self->DigiteAqui) self->DigiteAqui->text = t;
+      if (!self) return;
+      if (self->DigiteAqui) self->DigiteAqui->text = t;
+      if (self->TxtDigiteAqui) self->TxtDigiteAqui->gameObject()->SetActive(t.empty());
     });
   // The suspension sliders set the ride height as they move.
   for (const Sld& s : {Frente, Tras})
@@ -139,6 +135,14 @@ void Manager_Truck::BindOficina() {
       s->onValueChanged.AddListener([self](float) {
         if (self) self->AplicaSuspensao();
       });
+}
+
+// A shop's screen is modal: the driving buttons go, and the shop's volume is off while it is open
+// (so its prompt does not come back over the screen) and back on, its inside flag cleared, once
+// the shop is left.
+void Manager_Truck::Modal(const Obj& trigger, bool open) {
+  Show(AllButons, !open);
+  Show(trigger, !open);
 }
 
 // ------------------------------------------------------------------ moving parts
@@ -214,6 +218,7 @@ void Manager_Truck::AbrirOficina() {
   Show(DesejaAbrirOficina, false);
   Show(RCCCanvas, false);
   Show(IconeOficina, false);
+  Modal(Oficina1Canvas, true);
 }
 
 Sequence Manager_Truck::Secao(Obj Manager_Truck::*aviso, Obj Manager_Truck::*secao, bool solta) {
@@ -388,7 +393,7 @@ void Manager_Truck::FecharLoja(Obj canvas, Obj prompt, Obj icon, Obj Truck_Manag
   Show(icon, true);
   Show(tm.*camera, false);
   Show(RCCCamera, true);
-  ClearInside(trigger);
+  Modal(trigger, false);
 }
 
 void Manager_Truck::FecharOficina() {
@@ -416,6 +421,7 @@ void Manager_Truck::AbrirPintura() {
   Show(IconePinturas, false);
   Show(RCCCamera, false);
   Show(tm.CameraPintura, true);
+  Modal(Pintura1Canvas, true);
 }
 
 void Manager_Truck::AbreSkins() {

@@ -479,7 +479,8 @@ Manager_Truck* BuildCockpitHud(Engine& e, Transform* canvas) {
   m->DesejaAbrirOficina = h.Panel(c, "DesejaAbrirOficina", {640, 200, 400, 80});
   m->AbreOficina = h.Btn(&m->DesejaAbrirOficina->transform(), "AbreOficina", "ABRIR OFICINA",
                          {200, 40, 300, 60});
-  m->CanvasOficina = h.Panel(c, "CanvasOficina", {});
+  // The shops' screens leave the view of the vehicle clear: only their panels are opaque.
+  m->CanvasOficina = h.Panel(c, "CanvasOficina", {}, false, Color::clear());
   {
     Transform* o = &m->CanvasOficina->transform();
     m->Inicio = h.Panel(o, "Inicio", {640, 360, 600, 400}, true);
@@ -556,7 +557,7 @@ Manager_Truck* BuildCockpitHud(Engine& e, Transform* canvas) {
   m->DesejaAbrirLojaDePinturas = h.Panel(c, "DesejaAbrirLojaDePinturas", {640, 200, 400, 80});
   m->AbrePintura = h.Btn(&m->DesejaAbrirLojaDePinturas->transform(), "AbrePintura", "ABRIR PINTURA",
                          {200, 40, 300, 60});
-  m->CanvasPintura = h.Panel(c, "CanvasPintura", {});
+  m->CanvasPintura = h.Panel(c, "CanvasPintura", {}, false, Color::clear());
   {
     Transform* p = &m->CanvasPintura->transform();
     m->InicioPinturas = h.Panel(p, "InicioPinturas", {640, 360, 600, 360}, true);

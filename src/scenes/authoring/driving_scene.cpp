@@ -19,6 +19,7 @@
 #include "scenes/authoring/road_scene.h"
 #include "scenes/authoring/scenes.h"
 #include "scenes/authoring/vehicle_templates.h"
+#include "scenes/authoring/workshop_scene.h"
 #include "scenes/authoring/world_scene.h"
 #include "vehicles/manager_truck.h"
 #include "vehicles/spawn_vehicle.h"
@@ -117,6 +118,8 @@ void BuildDrivingScene(Engine& e, bool online) {
 
   // Freight jobs: depots, boards, delivery points, trailers, under the freight group.
   if (map) BuildFreightSystem(e, &frete->transform(), *map, cockpit);
+  // The workshop's and paint shop's volumes offer the cockpit's prompts.
+  if (map) BuildShops(e, *map, cockpit);
 
   auto* d = canvas->AddComponent<Desativadores>();
   d->SistemaTrafego = trafego;
