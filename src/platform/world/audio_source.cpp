@@ -137,12 +137,16 @@ HeardAs AudioSource::HeardFrom(Vec3 listener, Quat listenerRotation) const {
   float d = offset.magnitude();
   float near = std::max(minDistance, 0.01f), far = std::max(maxDistance, near + 0.01f);
   float att = d <= near ? 1.0f : near / d;
-  // The last fifth of the range fades to silence, so the cut-off is not heard.
-  float fadeFrom = far - 0.2f * (far - near);
-  if (d >= far) {
-    att = 0;
-  } else if (d > fadeFrom) {
-    att *= (far - d) / (far - fadeFrom);
+  if (rolloffMode == Rolloff::Linear) {
+    att = d <= near ? 1.0f : std::max(0.0f, (far - d) / (far - near));
+  } else {
+    // The last fifth of the range fades to silence, so the cut-off is not heard.
+    float fadeFrom = far - 0.2f * (far - near);
+    if (d >= far) {
+      att = 0;
+    } else if (d > fadeFrom) {
+      att *= (far - d) / (far - fadeFrom);
+    }
   }
   h.volume = base * ((1 - blend) + blend * att);
   if (d > 1e-3f) {

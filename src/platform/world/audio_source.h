@@ -43,6 +43,9 @@ class AudioSource : public Component {
   float spatialBlend = 0;
   float minDistance = 8;    // metres: full loudness up to here
   float maxDistance = 250;  // metres: silent from here on
+  // How loudness falls between minDistance and maxDistance: as minDistance / distance, or in a
+  // straight line to silence (a horn that carries evenly to a known reach).
+  enum class Rolloff { Logarithmic, Linear } rolloffMode = Rolloff::Logarithmic;
 
   // How this source sounds to a listener at `listener`, facing along `listenerRotation`: the
   // loudness falls as minDistance / distance beyond minDistance and fades out to nothing at

@@ -17,6 +17,7 @@
 #include "net/instantiate_at_network.h"
 #include "net/onibus_sync_passengers.h"
 #include "net/push_info_database.h"
+#include "net/sync_obj_state.h"
 #include "platform/engine/log.h"
 #include "platform/netlayer/network_manager.h"
 #include "platform/physics/collider.h"
@@ -26,6 +27,7 @@
 #include "platform/vehicle/vehicle_controller.h"
 #include "platform/world/mesh_batcher.h"
 #include "platform/world/mesh_renderer.h"
+#include "platform/world/name_tag.h"
 #include "scenes/authoring/road_scene.h"
 #include "scenes/authoring/vehicle_templates.h"
 #include "vehicles/manager_truck.h"
@@ -132,6 +134,37 @@ GameObject* StandInVehicleBody(Engine& e, int number) {
   return root;
 }
 
+namespace {
+
+// What other players see of the vehicle, from the parts its registry names.
+void AddAppearanceSync(GameObject* vehicle, Truck_Manager* tm) {
+  auto* sync = vehicle->AddComponent<SyncObjState>();
+  auto* tag = vehicle->AddComponent<NameTag>();
+  sync->nicknameTextMesh = tag;
+  if (!tm) return;
+  sync->registro = tm;
+  for (const Ref<GameObject>* cargo :
+       {&tm->CargaContainer, &tm->CargaCegonha, &tm->CargaCombustivel, &tm->CargaSilo,
+        &tm->CarretaCacamba, &tm->CargaCacamba, &tm->CargaCacamba2, &tm->CargaPrancha,
+        &tm->CargaVerduras, &tm->CargaPallets, &tm->CargaBau, &tm->CargaCacambaTerra,
+        &tm->CargaConcreto, &tm->CargaCombustivel2, &tm->CargaGranel, &tm->CargaObras,
+        &tm->CargaVerduras2, &tm->PranchaCarro, &tm->PranchaTrator})
+    if (*cargo) sync->Objetos.push_back(*cargo);
+  if (tm->Farol) sync->Light = tm->Farol->gameObject();
+  sync->objLameiro = tm->Lameiro;
+  sync->objAntenaPx = tm->AntenaPX;
+  sync->objFoguinho = tm->Foguinho;
+  sync->objLetreiro = tm->Letreiro;
+  sync->objDefletor = tm->Defletor;
+  sync->objCaixaSom = tm->SomAutomotivo;
+  sync->textoLetreiro = tm->LetreiroTxt;
+  sync->hornAudio = tm->Buzina;
+  sync->chassiClassic = tm->ChassisNormal;
+  sync->chassiShort = tm->ChassisReduzido;
+}
+
+}  // namespace
+
 void MakeNetworkVehicle(GameObject* vehicle) {
   Engine& e = vehicle->engine();
   e.BeginBatch();
@@ -154,6 +187,7 @@ void MakeNetworkVehicle(GameObject* vehicle) {
   }
 
   AddRoadBodies(vehicle, activate);
+  AddAppearanceSync(vehicle, tm);
 
   vehicle->AddComponent<NetworkTransform>();
   auto* ghost = vehicle->AddComponent<DisableAllColliders>();
