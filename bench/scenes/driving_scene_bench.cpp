@@ -50,16 +50,40 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  auto t0 = std::chrono::steady_clock::now();
-  engine.Frames(static_cast<int>(frames));
-  double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  // The speed is looked at every 100 frames, outside the timed part, and reported with the
+  // figure: on this street the truck is held up now and then (traffic crossing at about 110 m,
+  // a building at the end of the street after about 80 s), and those frames cost less.
+  constexpr int kSample = 100;  // frames between looks at the speed (not timed)
+  auto playerSpeed = [&] {
+    std::ostringstream out;
+    Console probe(engine, out);
+    probe.Execute("speed");
+    return std::atof(out.str().c_str());
+  };
+  long slow = 0, samples = 0;
+  double minSpeed = 1e9, sumSpeed = 0;
+  double timed = 0;
+  for (long done = 0; done < frames;) {
+    const int n = static_cast<int>(std::min<long>(kSample, frames - done));
+    auto t0 = std::chrono::steady_clock::now();
+    engine.Frames(n);
+    timed += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    done += n;
+    const double v = playerSpeed();
+    ++samples;
+    sumSpeed += v;
+    minSpeed = std::min(minSpeed, v);
+    slow += v < 5;
+  }
+  const double s = timed;
   size_t cars = 0;
   if (auto* traffic = engine.FindObjectOfType<TrafficSystem>()) cars = traffic->Cars().size();
-  console.Execute("speed");
-  console.Execute("pos player");
   std::printf("%ld frames in %.3f s: %.0f frames/s (%.1fx real time at 60 fps)\n", frames, s,
               frames / s, frames / s / 60.0);
-  std::printf("%zu objects, %zu traffic cars; vehicle speed and position:\n%s", engine.ObjectCount(),
-              cars, sink.str().c_str());
+  std::printf(
+      "%zu objects, %zu traffic cars; the truck's speed every %d frames: %.1f km/h mean, "
+      "%.1f km/h least, %ld of %ld looks under 5 km/h\n",
+      engine.ObjectCount(), cars, kSample, sumSpeed / static_cast<double>(samples), minSpeed, slow,
+      samples);
   return 0;
 }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -494,16 +495,26 @@ struct ConsoleCommands {
     if (!c.draw_ms_ || !c.frame_)
       return c.Error("frametime needs the window (run without --headless)");
     const long long n = a.count;
-    double sum = 0, worst = 0;
+    // The drawing alone (to the GPU's finish), and the whole frame around it: events, the
+    // engine's frame, drawing and the swap.
+    double sum = 0, worst = 0, frameSum = 0, frameWorst = 0;
     for (long long i = 0; i < n; ++i) {
+      const auto t0 = std::chrono::steady_clock::now();
       c.frame_();
+      const double frameMs =
+          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
       double ms = c.draw_ms_();
       sum += ms;
       worst = std::max(worst, ms);
+      frameSum += frameMs;
+      frameWorst = std::max(frameWorst, frameMs);
     }
-    char buf[96];
-    std::snprintf(buf, sizeof buf, "draw %.2f ms mean, %.2f ms worst over %lld frames",
-                  sum / static_cast<double>(n), worst, n);
+    char buf[160];
+    std::snprintf(buf, sizeof buf,
+                  "draw %.2f ms mean, %.2f ms worst over %lld frames; whole frame %.2f ms mean, "
+                  "%.2f ms worst",
+                  sum / static_cast<double>(n), worst, n, frameSum / static_cast<double>(n),
+                  frameWorst);
     c.Print(buf);
     return true;
   }

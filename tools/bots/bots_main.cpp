@@ -426,8 +426,16 @@ int main(int argc, char** argv) {
   const double perPlayerIn = static_cast<double>(in) / o.bots / window;
   const double perPlayerOut = static_cast<double>(out) / o.bots / window;
   const double packetsPerPlayer = static_cast<double>(pin) / o.bots / window;
+  const double botFps = static_cast<double>(frames) / window;
   std::printf("measured window: %.1f s, %d bots still connected, %.1f bot frames a second\n",
-              window, still, static_cast<double>(frames) / window);
+              window, still, botFps);
+  // Each bot sends its movement from its own frames: a bots process that cannot keep its 30
+  // frames a second sends less than real players would, and the server's figures read low.
+  if (botFps < 0.9 / kFrame)
+    std::printf(
+        "the bots process is saturated: %.1f frames a second of %.0f; the server sees "
+        "less traffic than %d real players would send\n",
+        botFps, 1 / kFrame, o.bots);
   double speeds = 0;
   for (Bot& b : bots)
     if (b.own)

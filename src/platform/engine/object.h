@@ -134,7 +134,7 @@ class Component : public Trackable {
   bool started_ = false;
   bool enable_called_ = false;  // OnEnable delivered and OnDisable not yet
   bool destroying_ = false;
-  bool purged_ = false;        // about to be freed: every engine list lets go of it
+  bool purged_ = false;             // about to be freed: every engine list lets go of it
   unsigned char hooks_listed_ = 0;  // per hook: on the hook's list (maybe as a lapsed entry)
   unsigned char hooks_wanted_ = 0;  // per hook: runs when the pass reaches it
   unsigned char hooks_unused_ = 0;  // per hook: the class keeps the empty default

@@ -163,6 +163,20 @@ out vec4 fragColor;
 void main() { fragColor = uColor; }
 )";
 
+// A depth texture of `size` pixels a side, compared on lookup as the shadow map is, as the depth
+// attachment of `fbo` (left bound).
+void MakeShadowTarget(GLuint tex, GLuint fbo, int size) {
+  glBindTexture(GL_TEXTURE_2D, tex);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
+               GL_UNSIGNED_INT, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, tex, 0);
+}
+
 GLuint Compile(GLenum kind, const char* src) {
   GLuint s = glCreateShader(kind);
   glShaderSource(s, 1, &src, nullptr);
@@ -529,15 +543,7 @@ void SceneRenderer::DrawShadowMap(const Camera* main) {
     if (!shadow_tex_) glGenTextures(1, &shadow_tex_);
     if (!shadow_fbo_) glGenFramebuffers(1, &shadow_fbo_);
     shadow_size_ = size;
-    glBindTexture(GL_TEXTURE_2D, shadow_tex_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
-                 GL_UNSIGNED_INT, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    glBindFramebuffer(GL_FRAMEBUFFER, shadow_fbo_);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadow_tex_, 0);
+    MakeShadowTarget(shadow_tex_, shadow_fbo_, size);
     glDrawBuffer(GL_NONE);
     glReadBuffer(GL_NONE);
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
@@ -616,6 +622,7 @@ void SceneRenderer::Draw(const Engine& engine, int width, int height) {
     requested.clear();
     return;
   }
+  if (!warmed_) WarmUp();
   const Camera* main = ActiveCamera(engine);
   GatherDrawables(engine);
   GatherLights(engine);
@@ -750,6 +757,10 @@ void SceneRenderer::DrawViewport(const Camera* cam, int vx, int vy, int vw, int 
   }
   std::sort(transparent.begin(), transparent.end(),
             [](const Item& a, const Item& b) { return a.depth > b.depth; });
+  // Opaque things nearest first: what they hide then fails the depth test before it is shaded,
+  // which is most of a software renderer's frame in a street of buildings.
+  std::stable_sort(opaque.begin(), opaque.end(),
+                   [](const Item& a, const Item& b) { return a.depth < b.depth; });
 
   Vec3 eye = cam ? cam->gameObject()->transform().position() : kDefaultEye;
   bool ortho = cam && cam->orthographic;
@@ -866,6 +877,139 @@ void SceneRenderer::DrawViewport(const Camera* cam, int vx, int vy, int vw, int 
   glUseProgram(0);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
+}
+
+void SceneRenderer::WarmUp() {
+  warmed_ = true;
+  // A driver builds a shader's machine code for each combination of state it is first drawn
+  // with (blending, the targets' formats and samples, the kind of texture bound); in Mesa's
+  // software renderer that takes tens to hundreds of milliseconds each. Drawn here once, at the
+  // first frame, every program with every such state the frames can meet, so the first rain,
+  // the first night and a change of quality level cost no more than any other frame.
+  GLint previous = 0, viewport[4] = {};
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  constexpr int kSize = 4;
+  const std::shared_ptr<const Mesh> quad = Mesh::Quad(1, 1);
+  const GpuMesh* g = Upload(quad);
+  // The kinds of texture the views bind: none, a picture (mipmapped, repeating) and a camera's
+  // target (linear, clamped); and the shadow map, compared, filtered as each mode filters it.
+  GLuint pics[2] = {};
+  glGenTextures(2, pics);
+  const unsigned char white[4] = {255, 255, 255, 255};
+  for (int i = 0; i < 2; ++i) {
+    glBindTexture(GL_TEXTURE_2D, pics[i]);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    if (i == 0) glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                    i == 0 ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    GLint wrap = i == 0 ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+  }
+  GLuint depthTex = 0, depthFbo = 0;
+  glGenTextures(1, &depthTex);
+  glGenFramebuffers(1, &depthFbo);
+  MakeShadowTarget(depthTex, depthFbo, kSize);
+  glDrawBuffer(GL_NONE);
+  glReadBuffer(GL_NONE);
+  Mat4 identity;  // named for what it nearly is: it turns the flat quad to face the target
+  identity.at(1, 1) = 0;
+  identity.at(1, 2) = 1;
+  identity.at(2, 2) = 0;
+  identity.at(2, 1) = 1;
+  glViewport(0, 0, kSize, kSize);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) {
+    glUseProgram(depth_program_);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 2.0f);
+    glUniformMatrix4fv(u_depth_mvp_, 1, GL_FALSE, identity.m);
+    glBindVertexArray(g->vao);
+    glDrawElements(GL_TRIANGLES, g->count, GL_UNSIGNED_INT, nullptr);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+  }
+  float rainBox[3] = {1, 1, 1};
+  auto drawAll = [&] {
+    for (int p = 0; p < 6; ++p) {
+      const Lit& u = lit_[p];
+      glUseProgram(u.program);
+      glUniform1i(u.tex, 0);
+      glUniform1i(u.shadowMap, 1);
+      glUniformMatrix4fv(u.mvp, 1, GL_FALSE, identity.m);
+      glUniformMatrix4fv(u.model, 1, GL_FALSE, identity.m);
+      glActiveTexture(GL_TEXTURE1);
+      glBindTexture(GL_TEXTURE_2D, p % 3 ? depthTex : 0);
+      GLint filter = p % 3 == 2 ? GL_LINEAR : GL_NEAREST;
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+      glActiveTexture(GL_TEXTURE0);
+      for (GLuint tex : {GLuint{0}, pics[0], pics[1]}) {
+        glBindTexture(GL_TEXTURE_2D, tex);
+        glUniform1i(u.textured, tex != 0);
+        for (bool blend : {false, true}) {
+          if (blend) {
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+          }
+          glDepthMask(blend ? GL_FALSE : GL_TRUE);
+          glBindVertexArray(g->vao);
+          glDrawElements(GL_TRIANGLES, g->count, GL_UNSIGNED_INT, nullptr);
+          glDepthMask(GL_TRUE);
+          glDisable(GL_BLEND);
+        }
+      }
+    }
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glUseProgram(rain_program_);
+    glUniformMatrix4fv(u_rain_vp_, 1, GL_FALSE, identity.m);
+    glUniform3fv(u_rain_box_, 1, rainBox);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    glBindVertexArray(rain_vao_);
+    glDrawArrays(GL_LINES, 0, 2);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glBindVertexArray(0);
+  };
+  // The offscreen frame and the cameras' targets (colour RGBA8, depth 24 bits) at every sample
+  // count the quality levels ask for, and the window's own framebuffer (drawn straight into).
+  for (int samples : {0, 2, 4, 8}) {
+    if (samples > max_samples_) continue;
+    GLuint rb[2] = {}, fbo = 0;
+    glGenRenderbuffers(2, rb);
+    glBindRenderbuffer(GL_RENDERBUFFER, rb[0]);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, kSize, kSize);
+    glBindRenderbuffer(GL_RENDERBUFFER, rb[1]);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, kSize, kSize);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, rb[0]);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, rb[1]);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) {
+      glViewport(0, 0, kSize, kSize);
+      drawAll();
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+    glDeleteFramebuffers(1, &fbo);
+    glDeleteRenderbuffers(2, rb);
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+  glViewport(0, 0, kSize, kSize);
+  drawAll();  // the frame that follows clears it
+  glDisable(GL_DEPTH_TEST);
+  glUseProgram(0);
+  glDeleteFramebuffers(1, &depthFbo);
+  glDeleteTextures(1, &depthTex);
+  glDeleteTextures(2, pics);
+  glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
 }
 
 void SceneRenderer::DrawRain(const Mat4& vp, Vec3 eye) {

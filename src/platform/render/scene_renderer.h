@@ -124,6 +124,9 @@ class SceneRenderer {
   void DrawView(const Camera* camera, int width, int height);
   void DrawViewport(const Camera* camera, int x, int y, int w, int h, bool flipY);
   void DrawRain(const Mat4& viewProjection, Vec3 eye);
+  // Draws every program once with each state the frames can use (see the definition).
+  void WarmUp();
+  bool warmed_ = false;
 
   TextureCache& textures_;
   GLuint program_ = 0, depth_program_ = 0, rain_program_ = 0;
