@@ -24,15 +24,26 @@ void InstantiateAtNetwork::Start() {
 }
 
 void InstantiateAtNetwork::OnSpawn(int32_t i) {
+  const std::string sender = "connection " + std::to_string(commandSender());
   if (i < 0 || static_cast<size_t>(i) >= Veiculos.size()) {
-    Log::Warning("CmdSpawn: no vehicle template " + std::to_string(i));
+    refusals_.Write(LogLevel::Warning, "no template", sender,
+                    "CmdSpawn: no vehicle template " + std::to_string(i));
+    return;
+  }
+  if (spawned_) {
+    refusals_.Write(LogLevel::Warning, "second vehicle", sender,
+                    "CmdSpawn refused: " + sender + " already has its vehicle");
     return;
   }
   NetworkManager* nm = netIdentity()->manager();
   if (!nm) return;
   GameObject* v = nm->InstantiatePrefab(Veiculos[static_cast<size_t>(i)], transform().position(),
                                         Quat::identity());
-  if (v && !nm->Spawn(v, commandSender())) gameObject()->engine().Destroy(v);
+  if (v && !nm->Spawn(v, commandSender())) {
+    gameObject()->engine().Destroy(v);
+    return;
+  }
+  spawned_ = v;
 }
 
 }  // namespace estrada

@@ -307,9 +307,10 @@ TEST(TwoPlayersOnADedicatedServer, see_each_other_as_the_session_says) {
       return server.Log().find("CmdSpawn: no vehicle template -1") != std::string::npos;
     })) << why();
     Pump({&a, &b}, 0.5);
-    for (const char* n : {"16", "99"})
-      EXPECT_NE(server.Log().find(std::string("CmdSpawn: no vehicle template ") + n),
-                std::string::npos);
+    // The first refusal is logged as it comes, the two after it within the second are counted.
+    EXPECT_NE(server.Log().find("CmdSpawn: no vehicle template 16"), std::string::npos);
+    EXPECT_NE(server.Log().find("CmdSpawn: no vehicle template -1 (and 2 more like it from"),
+              std::string::npos);
     EXPECT_EQ(NetObjects(a).size(), onA);
     EXPECT_EQ(NetObjects(b).size(), onBNow);
   }

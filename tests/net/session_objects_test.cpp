@@ -182,6 +182,26 @@ TEST_F(Online, a_vehicle_number_outside_the_list_creates_nothing) {
   }
 }
 
+TEST_F(Online, a_connection_owns_one_vehicle_however_often_it_asks) {
+  InstantiateAtNetwork* mine = nullptr;
+  for (auto* p : c1->engine->FindObjectsOfType<InstantiateAtNetwork>(true))
+    if (p->isLocalPlayer()) mine = p;
+  ASSERT_NE(mine, nullptr);
+  Logger::Instance().Clear();
+  for (int frame = 0; frame < 100; ++frame) {
+    for (int i = 0; i < 10; ++i) mine->CmdSpawn(kBus);
+    Run(1);
+  }
+  Run(60);  // past the second in which the refusals are counted
+  EXPECT_EQ(host->Vehicles().size(), 3u);
+  EXPECT_EQ(c2->Vehicles().size(), 3u) << "no other player receives extra vehicles";
+  EXPECT_TRUE(Logged("CmdSpawn refused: connection 1 already has its vehicle"));
+  size_t lines = 0;
+  for (const LogLine& l : Logger::Instance().All())
+    lines += l.text.find("CmdSpawn refused") != std::string::npos;
+  EXPECT_LE(lines, 5u) << "a line a second, not one per request";
+}
+
 // The way back to the menu: after the presence request, the session stops while the driving
 // scene is still there (not merely because the menu scene destroys the manager).
 struct Leaving : Online {

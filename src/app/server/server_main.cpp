@@ -12,6 +12,7 @@
 #include "app/server/server_args.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
+#include "platform/engine/log_limiter.h"
 #include "platform/netlayer/network_manager.h"
 #include "platform/physics/physics_world.h"
 #include "scenes/authoring/scenes.h"
@@ -79,6 +80,7 @@ int main(int argc, char** argv) {
         std::this_thread::sleep_until(next);
         const auto now = Clock::now();
         engine.Frame(std::chrono::duration<double>(now - last).count());
+        LogLimiter::FlushAll(now);  // the counts of what remote peers had us hold back
         last = now;
         next += kFrame;
         if (next < now) next = now + kFrame;  // never run a burst of frames to catch up

@@ -1,16 +1,39 @@
 #include "platform/engine/log_limiter.h"
 
 #include <cstdio>
+#include <set>
 #include <vector>
 
 namespace estrada {
 
 namespace {
 constexpr const char* kOtherSources = "other sources";
+
+struct Registry {
+  std::mutex mutex;
+  std::set<LogLimiter*> all;
+};
+Registry& Limiters() {
+  static Registry* registry = new Registry;  // outlives every static limiter
+  return *registry;
 }
+}  // namespace
 
 LogLimiter::LogLimiter(Clock::duration interval, size_t maxSources)
-    : interval_(interval), maxSources_(maxSources < 2 ? 2 : maxSources) {}
+    : interval_(interval), maxSources_(maxSources < 2 ? 2 : maxSources) {
+  std::lock_guard lock(Limiters().mutex);
+  Limiters().all.insert(this);
+}
+
+LogLimiter::~LogLimiter() {
+  std::lock_guard lock(Limiters().mutex);
+  Limiters().all.erase(this);
+}
+
+void LogLimiter::FlushAll(Clock::time_point now) {
+  std::lock_guard lock(Limiters().mutex);
+  for (LogLimiter* l : Limiters().all) l->Flush(now);
+}
 
 void LogLimiter::Summarise(const Key& key, Entry& e, Clock::time_point now) {
   if (e.repeats == 0) return;
@@ -26,6 +49,7 @@ void LogLimiter::Summarise(const Key& key, Entry& e, Clock::time_point now) {
 void LogLimiter::Write(LogLevel level, std::string_view kind, std::string_view source,
                        std::string_view text, Clock::time_point now) {
   std::lock_guard lock(mutex_);
+  if (now - lastFlush_ >= interval_) FlushLocked(now);
   Key key{std::string(kind), std::string(source)};
   auto it = entries_.find(key);
   // One entry of the table is kept for the sources that do not fit in the rest.
@@ -70,6 +94,11 @@ void LogLimiter::Write(LogLevel level, std::string_view kind, std::string_view s
 
 void LogLimiter::Flush(Clock::time_point now) {
   std::lock_guard lock(mutex_);
+  FlushLocked(now);
+}
+
+void LogLimiter::FlushLocked(Clock::time_point now) {
+  lastFlush_ = now;
   for (auto it = entries_.begin(); it != entries_.end();) {
     Entry& e = it->second;
     if (now - e.windowStart < interval_) {

@@ -5,7 +5,9 @@
 // "<message> (and N more like it from <source> in the last S s)".
 //
 // Thread-safe: the presence database logs from its server thread, the game server from its main
-// thread. The table of sources is bounded too; past the cap, new sources share one entry.
+// thread. The table of sources is bounded too; past the cap, new sources share one entry. Counts
+// that are due are written by the next Write through the same limiter, or by FlushAll, which a
+// server loop calls once a frame for every limiter in the process.
 #include <chrono>
 #include <cstdint>
 #include <map>
@@ -23,6 +25,9 @@ class LogLimiter {
   using Clock = std::chrono::steady_clock;
 
   explicit LogLimiter(Clock::duration interval = std::chrono::seconds(1), size_t maxSources = 256);
+  ~LogLimiter();
+  LogLimiter(const LogLimiter&) = delete;
+  LogLimiter& operator=(const LogLimiter&) = delete;
 
   // `kind` names the message family ("refused request"), `source` where it came from; `text` is
   // the whole line as it would be logged without a limiter.
@@ -30,6 +35,8 @@ class LogLimiter {
              Clock::time_point now = Clock::now());
   // Writes the counts whose interval has passed and forgets quiet sources.
   void Flush(Clock::time_point now = Clock::now());
+  // Flush on every limiter that exists.
+  static void FlushAll(Clock::time_point now = Clock::now());
 
   // Lines held back so far (for tests and figures).
   uint64_t suppressed() const;
@@ -43,12 +50,14 @@ class LogLimiter {
   };
   using Key = std::pair<std::string, std::string>;
   void Summarise(const Key& key, Entry& e, Clock::time_point now);
+  void FlushLocked(Clock::time_point now);
 
   const Clock::duration interval_;
   const size_t maxSources_;
   mutable std::mutex mutex_;
   std::map<Key, Entry> entries_;
   uint64_t suppressed_ = 0;
+  Clock::time_point lastFlush_{};
 };
 
 }  // namespace estrada
