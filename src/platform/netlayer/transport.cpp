@@ -680,10 +680,11 @@ void NetClient::Poll(std::vector<NetEvent>& events) {
     }
   }
   if (host_ && connectionId_ < 0 && NowMs() - connectStartedMs_ <= config_.connectTimeoutMs &&
-      peer_ && peer_->state != ENET_PEER_STATE_CONNECTED &&
-      NowMs() - attemptStartedMs_ > config_.attemptTimeoutMs) {
-    // No answer to the request: it was likely dropped. A fresh handshake, not ENet's slowly
-    // backed-off resend of the same one.
+      peer_ && peer_->state == ENET_PEER_STATE_CONNECTING &&
+      NowMs() - attemptStartedMs_ > config_.attemptTimeoutMs * static_cast<uint64_t>(attempts_)) {
+    // No answer at all to the request: it was likely dropped. A fresh handshake rather than
+    // ENet's resend of the same one, each given longer than the last, so that a server merely
+    // slow to answer is not asked again just before its answer arrives.
     Log::Info("no answer from the server yet; asking again (attempt " +
               std::to_string(attempts_ + 1) + ")");
     enet_peer_reset(peer_);

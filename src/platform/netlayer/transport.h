@@ -181,7 +181,7 @@ class NetServer {
 struct NetClientConfig {
   uint32_t connectTimeoutMs = 5000;  // milliseconds to get a connection id before giving up
   // A request the server dropped (under a flood of forged ones) is sent again, as a fresh
-  // handshake, after this long without an answer.
+  // handshake, after this long without an answer (then twice, three times as long...).
   uint32_t attemptTimeoutMs = 1000;
   uint32_t timeoutMs = 10000;  // an established server silent this long is dropped
   size_t maxPacketBytes = kMaxPacketBytes;
