@@ -1,8 +1,12 @@
 // estrada: the game. `--headless --script FILE|-` runs the automation console without a window.
+#include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <limits>
 #include <string>
 
 #include "app/console.h"
@@ -36,7 +40,7 @@ struct Options {
   int width = 1280, height = 720;
   bool fullscreen = false;
   bool hasSeed = false;
-  unsigned long long seed = 0;
+  uint64_t seed = 0;
 };
 
 void Usage() {
@@ -63,6 +67,14 @@ bool Parse(int argc, char** argv, Options& o) {
       if (!value(o.locale)) return false;
     } else if (a == "--script") {
       if (!value(o.script)) return false;
+      std::error_code ec;
+      if (o.script != "-" && !std::filesystem::is_regular_file(o.script, ec)) {
+        // An ifstream opens a directory without complaint and then reads nothing.
+        std::fprintf(stderr, "estrada: the script '%s' is %s\n", o.script.c_str(),
+                     std::filesystem::is_directory(o.script, ec) ? "a directory, not a file"
+                                                                 : "not a readable file");
+        return false;
+      }
     } else if (a == "--screenshot") {
       if (!value(o.screenshot)) return false;
     } else if (a == "--fullscreen") {
@@ -79,9 +91,14 @@ bool Parse(int argc, char** argv, Options& o) {
     } else if (a == "--seed") {
       std::string s;
       if (!value(s)) return false;
-      char* end = nullptr;
-      o.seed = std::strtoull(s.c_str(), &end, 10);
-      if (s.empty() || *end) return false;
+      // Digits only: strtoull would take "-1" as its negation and clamp what overflows.
+      auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), o.seed);
+      if (s.empty() || ec != std::errc() || ptr != s.data() + s.size()) {
+        std::fprintf(stderr, "estrada: --seed takes a whole number from 0 to %llu, not '%s'\n",
+                     static_cast<unsigned long long>(std::numeric_limits<uint64_t>::max()),
+                     s.c_str());
+        return false;
+      }
       o.hasSeed = true;
     } else {
       std::fprintf(stderr, "estrada: unknown argument '%s'\n", a.c_str());
@@ -89,6 +106,14 @@ bool Parse(int argc, char** argv, Options& o) {
     }
   }
   return true;
+}
+
+// The last flush of the save data. A failure (a full disk) has already been written to stderr by
+// the store; the exit status says it too, so a quit that lost changes is not a success.
+bool SaveOnQuit() {
+  if (Prefs().OnQuit()) return true;
+  std::fprintf(stderr, "estrada: the last changes to the save data could not be saved\n");
+  return false;
 }
 
 #ifdef ESTRADA_HAS_WINDOW
@@ -115,7 +140,8 @@ int RunWindow(const Options& opt) {
   Graphics().SetDisplayResolution({opt.width, opt.height});
   FrontEnd fe;
   if (!fe.Open({opt.width, opt.height, opt.fullscreen, opt.screenshot.empty()})) {
-    std::fprintf(stderr, "estrada: %s\n%s\n", fe.error().c_str(), FrontEnd::NoDisplayHelp().c_str());
+    std::fprintf(stderr, "estrada: %s\n%s\n", fe.error().c_str(),
+                 FrontEnd::NoDisplayHelp().c_str());
     return 1;
   }
   int code = 0;
@@ -130,7 +156,8 @@ int RunWindow(const Options& opt) {
       ApplyGraphics(fe);
       fe.Render(engine);
     });
-    console.SetScreenshotter([&](const std::string& path) { return fe.SaveScreenshot(engine, path); });
+    console.SetScreenshotter(
+        [&](const std::string& path) { return fe.SaveScreenshot(engine, path); });
     console.SetDrawTimer([&] { return fe.lastDrawMs(); });
     engine.Frames(2);
     std::ifstream file;
@@ -151,7 +178,7 @@ int RunWindow(const Options& opt) {
     }
   }
   engine.SendApplicationEvent(Engine::AppEvent::Quit);
-  Prefs().OnQuit();
+  if (!SaveOnQuit() && code == 0) code = 1;
   return code;
 }
 #endif
@@ -226,7 +253,7 @@ int main(int argc, char** argv) {
       }
     }
     engine.SendApplicationEvent(Engine::AppEvent::Quit);
-    Prefs().OnQuit();
+    if (!SaveOnQuit() && code == 0) code = 1;
   }
   Web::Instance().Shutdown();
   SetPrefs(nullptr);

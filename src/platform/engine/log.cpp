@@ -14,6 +14,14 @@ Logger& Logger::Instance() {
 }
 
 void Logger::Write(LogLevel level, std::string_view text) {
+  Append(level, text, false);
+}
+
+void Logger::WriteAlways(LogLevel level, std::string_view text) {
+  Append(level, text, true);
+}
+
+void Logger::Append(LogLevel level, std::string_view text, bool always) {
   std::lock_guard lock(mutex_);
   if (lines_.size() >= kMaxLines) {
     size_t drop = kMaxLines / 2;
@@ -21,8 +29,10 @@ void Logger::Write(LogLevel level, std::string_view text) {
     taken_ = taken_ > drop ? taken_ - drop : 0;
   }
   lines_.push_back({level, std::string(text)});
-  if (echo_) {
-    const char* tag = level == LogLevel::Error ? "error: " : level == LogLevel::Warning ? "warning: " : "";
+  if (echo_ || always) {
+    const char* tag = level == LogLevel::Error     ? "error: "
+                      : level == LogLevel::Warning ? "warning: "
+                                                   : "";
     std::fprintf(stderr, "%s%.*s\n", tag, static_cast<int>(text.size()), text.data());
   }
 }
@@ -58,9 +68,18 @@ void Logger::SetEcho(bool echo) {
 }
 
 namespace Log {
-void Info(std::string_view text) { Logger::Instance().Write(LogLevel::Info, text); }
-void Warning(std::string_view text) { Logger::Instance().Write(LogLevel::Warning, text); }
-void Error(std::string_view text) { Logger::Instance().Write(LogLevel::Error, text); }
+void Info(std::string_view text) {
+  Logger::Instance().Write(LogLevel::Info, text);
+}
+void Warning(std::string_view text) {
+  Logger::Instance().Write(LogLevel::Warning, text);
+}
+void Error(std::string_view text) {
+  Logger::Instance().Write(LogLevel::Error, text);
+}
+void ErrorAlways(std::string_view text) {
+  Logger::Instance().WriteAlways(LogLevel::Error, text);
+}
 }  // namespace Log
 
 }  // namespace estrada

@@ -20,6 +20,8 @@ class Logger {
   static Logger& Instance();
 
   void Write(LogLevel level, std::string_view text);
+  // Written like any line, and to stderr even when echo is off.
+  void WriteAlways(LogLevel level, std::string_view text);
 
   // Lines written since the previous call (the console's `log`, and tests).
   std::vector<LogLine> TakeNew();
@@ -32,6 +34,8 @@ class Logger {
   void SetEcho(bool echo);
 
  private:
+  void Append(LogLevel level, std::string_view text, bool always);
+
   mutable std::mutex mutex_;  // web workers may log from their thread
   std::vector<LogLine> lines_;
   size_t taken_ = 0;
@@ -42,6 +46,9 @@ namespace Log {
 void Info(std::string_view text);
 void Warning(std::string_view text);
 void Error(std::string_view text);
+// An error the person running the program must see whatever the echo setting (a headless run's
+// console only shows the log when asked): the save data's failures.
+void ErrorAlways(std::string_view text);
 }  // namespace Log
 
 }  // namespace estrada

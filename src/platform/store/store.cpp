@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -69,6 +70,9 @@ enum class OpenOutcome { kOk, kDamaged, kFailed };
 struct OpenResult {
   OpenOutcome outcome;
   std::string reason;  // why the file is damaged or could not be opened
+  // Damage to a store of ours, whose rows may still be read; not a file of another layout or a
+  // newer version, whose rows this game must not take for its own.
+  bool recoverable = true;
 };
 
 OpenResult Failed(sqlite3* db, const std::string& what) {
@@ -116,7 +120,8 @@ OpenResult CheckAndPrepare(sqlite3* db) {
   }
 
   if (!has_prefs) {
-    if (has_other_tables) return {OpenOutcome::kDamaged, "not a settings store (no prefs table)"};
+    if (has_other_tables)
+      return {OpenOutcome::kDamaged, "not a settings store (no prefs table)", false};
     if (!Exec(db, "PRAGMA journal_mode = WAL")) return Failed(db, "journal_mode");
     if (!Exec(db, "BEGIN IMMEDIATE")) return Failed(db, "creating the schema");
     if (!Exec(db, kCreateSchema) || !Exec(db, "COMMIT")) {
@@ -133,7 +138,7 @@ OpenResult CheckAndPrepare(sqlite3* db) {
       return Failed(db, "user_version");
     int v = sqlite3_column_int(version.get(), 0);
     if (v != kSchemaVersion)
-      return {OpenOutcome::kDamaged, "unknown schema version " + std::to_string(v)};
+      return {OpenOutcome::kDamaged, "unknown schema version " + std::to_string(v), false};
   }
   {
     // Column name, declared type and primary-key position, in order.
@@ -151,12 +156,12 @@ OpenResult CheckAndPrepare(sqlite3* db) {
       if (n >= std::size(expected) || ColumnText(info.get(), 1) != expected[n].name ||
           ColumnText(info.get(), 2) != expected[n].type ||
           sqlite3_column_int(info.get(), 5) != expected[n].pk)
-        return {OpenOutcome::kDamaged, "prefs table has an unexpected layout"};
+        return {OpenOutcome::kDamaged, "prefs table has an unexpected layout", false};
       ++n;
     }
     if (rc != SQLITE_DONE) return Failed(db, "table_info");
     if (n != std::size(expected))
-      return {OpenOutcome::kDamaged, "prefs table has an unexpected layout"};
+      return {OpenOutcome::kDamaged, "prefs table has an unexpected layout", false};
   }
 
   // WAL keeps a reader from ever seeing half a flush and makes each commit one append; NORMAL
@@ -204,7 +209,7 @@ bool MoveAside(const fs::path& file, fs::path* moved_to) {
     target = base + "-" + std::to_string(n);
   fs::rename(file, target, ec);
   if (ec) {
-    Log::Error("store: cannot move damaged " + file.string() + " aside: " + ec.message());
+    Log::ErrorAlways("store: cannot move damaged " + file.string() + " aside: " + ec.message());
     return false;
   }
   for (const char* suffix : {"-wal", "-shm", "-journal"}) {
@@ -213,7 +218,7 @@ bool MoveAside(const fs::path& file, fs::path* moved_to) {
     fs::rename(side, target + suffix, ec);
     if (ec) {
       // A stale journal beside a fresh store would be replayed into it: stop rather than risk that.
-      Log::Error("store: cannot move " + side.string() + " aside: " + ec.message());
+      Log::ErrorAlways("store: cannot move " + side.string() + " aside: " + ec.message());
       return false;
     }
   }
@@ -230,7 +235,7 @@ std::unique_ptr<Store>& CurrentPrefs() {
 
 std::unique_ptr<Store> Store::Open(const fs::path& file) {
   if (file.empty()) {
-    Log::Error("store: no file name given");
+    Log::ErrorAlways("store: no file name given");
     return nullptr;
   }
   std::error_code ec;
@@ -238,18 +243,19 @@ std::unique_ptr<Store> Store::Open(const fs::path& file) {
   if (!dir.empty()) {
     fs::create_directories(dir, ec);
     if (ec || !fs::is_directory(dir, ec)) {
-      Log::Error("store: cannot create directory " + dir.string() + ": " +
-                 (ec ? ec.message() : "not a directory"));
+      Log::ErrorAlways("store: cannot create directory " + dir.string() + ": " +
+                       (ec ? ec.message() : "not a directory"));
       return nullptr;
     }
   }
   if (fs::is_directory(file, ec)) {
-    Log::Error("store: cannot open " + file.string() + ": it is a directory");
+    Log::ErrorAlways("store: cannot open " + file.string() + ": it is a directory");
     return nullptr;
   }
 
   std::unique_ptr<Store> store(new Store());
   store->file_ = file;
+  std::unordered_map<std::string, Value> recovered;
   for (int attempt = 0;; ++attempt) {
     sqlite3* db = nullptr;
     OpenResult r = TryOpen(file, &db);
@@ -263,15 +269,23 @@ std::unique_ptr<Store> Store::Open(const fs::path& file) {
       store->values_.clear();
     }
     if (r.outcome == OpenOutcome::kFailed || attempt > 0) {
-      Log::Error("store: cannot open " + file.string() + ": " + r.reason);
+      Log::ErrorAlways("store: cannot open " + file.string() + ": " + r.reason);
       return nullptr;
     }
     fs::path moved_to;
     if (!MoveAside(file, &moved_to)) return nullptr;
-    Log::Error("store: " + file.string() + " is damaged (" + r.reason + "); moved to " +
-               moved_to.string() + ", starting a new store");
+    Log::ErrorAlways("store: " + file.string() + " is damaged (" + r.reason + "); moved to " +
+                     moved_to.string() + ", starting a new store");
+    if (r.recoverable) store->Recover(moved_to, recovered);
   }
   sqlite3_db_config(store->db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+  if (!recovered.empty()) {
+    for (auto& [key, value] : recovered) {
+      store->values_[key] = std::move(value);
+      store->dirty_.insert(key);
+    }
+    store->Flush();
+  }
   return store;
 }
 
@@ -284,33 +298,126 @@ Store::~Store() {
   sqlite3_close_v2(db_);
 }
 
+bool Store::ReadRow(sqlite3_stmt* s, int first,
+                    std::unordered_map<std::string, Value>& values) const {
+  std::string key = ColumnText(s, first);
+  int kind = sqlite3_column_int(s, first + 1);
+  const int v = first + 2;
+  int type = sqlite3_column_type(s, v);
+  if (kind == kKindFloat && type == SQLITE_NULL) {
+    // SQLite keeps a NaN as NULL.
+    values[key] = std::numeric_limits<float>::quiet_NaN();
+  } else if (kind == kKindFloat && (type == SQLITE_FLOAT || type == SQLITE_INTEGER)) {
+    values[key] = static_cast<float>(sqlite3_column_double(s, v));
+  } else if (kind == kKindInt && type == SQLITE_INTEGER &&
+             sqlite3_column_int64(s, v) >= std::numeric_limits<int32_t>::min() &&
+             sqlite3_column_int64(s, v) <= std::numeric_limits<int32_t>::max()) {
+    values[key] = static_cast<int32_t>(sqlite3_column_int64(s, v));
+  } else if (kind == kKindText && type == SQLITE_TEXT) {
+    values[key] = ColumnText(s, v);
+  } else {
+    // Left in the file untouched; the key reads as absent until the game writes it again.
+    Log::Warning("store: " + file_.string() + ": ignoring key \"" + key +
+                 "\" whose value does not match its kind");
+    return false;
+  }
+  return true;
+}
+
 bool Store::Load() {
   Statement rows(db_, "SELECT key, kind, value FROM prefs");
   if (!rows.ok()) return false;
   int rc;
-  while ((rc = sqlite3_step(rows.get())) == SQLITE_ROW) {
-    sqlite3_stmt* s = rows.get();
-    std::string key = ColumnText(s, 0);
-    int kind = sqlite3_column_int(s, 1);
-    int type = sqlite3_column_type(s, 2);
-    if (kind == kKindFloat && type == SQLITE_NULL) {
-      // SQLite keeps a NaN as NULL.
-      values_[key] = std::numeric_limits<float>::quiet_NaN();
-    } else if (kind == kKindFloat && (type == SQLITE_FLOAT || type == SQLITE_INTEGER)) {
-      values_[key] = static_cast<float>(sqlite3_column_double(s, 2));
-    } else if (kind == kKindInt && type == SQLITE_INTEGER &&
-               sqlite3_column_int64(s, 2) >= std::numeric_limits<int32_t>::min() &&
-               sqlite3_column_int64(s, 2) <= std::numeric_limits<int32_t>::max()) {
-      values_[key] = static_cast<int32_t>(sqlite3_column_int64(s, 2));
-    } else if (kind == kKindText && type == SQLITE_TEXT) {
-      values_[key] = ColumnText(s, 2);
+  while ((rc = sqlite3_step(rows.get())) == SQLITE_ROW) ReadRow(rows.get(), 0, values_);
+  return rc == SQLITE_DONE;
+}
+
+void Store::Recover(const fs::path& file, std::unordered_map<std::string, Value>& values) {
+  sqlite3* db = nullptr;
+  // With a journal beside it, read-write so that SQLite may read the WAL (and rebuild its index);
+  // without, as an immutable file, so that nothing at all is created beside it. Either way the
+  // damaged file itself is not written: no checkpoint on close, queries only.
+  std::error_code ec;
+  const bool wal = fs::exists(file.string() + "-wal", ec);
+  std::string uri = "file:";
+  for (char c : file.string()) {
+    if (c == '%' || c == '?' || c == '#') {
+      char escaped[4];
+      std::snprintf(escaped, sizeof escaped, "%%%02X", static_cast<unsigned char>(c));
+      uri += escaped;
     } else {
-      // Left in the file untouched; the key reads as absent until the game writes it again.
-      Log::Warning("store: " + file_.string() + ": ignoring key \"" + key +
-                   "\" whose value does not match its kind");
+      uri += c;
     }
   }
-  return rc == SQLITE_DONE;
+  if (!wal) uri += "?immutable=1";
+  const int flags = SQLITE_OPEN_URI | (wal ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY);
+  if (sqlite3_open_v2(uri.c_str(), &db, flags, nullptr) != SQLITE_OK) {
+    Log::ErrorAlways("store: nothing could be recovered from " + file.string() + ": " +
+                     (db ? sqlite3_errmsg(db) : "cannot open"));
+    sqlite3_close_v2(db);
+    return;
+  }
+  sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  Exec(db, "PRAGMA query_only = 1");
+  // The table itself, in rowid order, never through the key index (the part most often hit):
+  // first forwards until a page cannot be read, then backwards from the end to the same place.
+  int64_t forwardStop = -1, backwardStop = -1, unreadable = 0;
+  size_t read = 0;
+  bool complete = false;
+  std::string error;
+  for (const char* sql : {"SELECT rowid, key, kind, value FROM prefs NOT INDEXED ORDER BY rowid",
+                          "SELECT rowid, key, kind, value FROM prefs NOT INDEXED WHERE rowid > ?1 "
+                          "ORDER BY rowid DESC"}) {
+    const bool backwards = sql[std::strlen(sql) - 1] == 'C';
+    Statement rows(db, sql);
+    if (!rows.ok()) {
+      error = sqlite3_errmsg(db);
+      break;
+    }
+    if (backwards) sqlite3_bind_int64(rows.get(), 1, forwardStop);
+    int rc;
+    int64_t last = -1;
+    while ((rc = sqlite3_step(rows.get())) == SQLITE_ROW) {
+      last = sqlite3_column_int64(rows.get(), 0);
+      ++read;
+      if (!ReadRow(rows.get(), 1, values)) ++unreadable;
+    }
+    if (rc == SQLITE_DONE) {
+      complete = true;  // the forward pass reached the end, or the backward pass met the forward
+      break;
+    }
+    error = sqlite3_errmsg(db);
+    if (backwards) {
+      backwardStop = last;
+    } else {
+      forwardStop = last;
+    }
+  }
+  sqlite3_close_v2(db);
+  std::string names;
+  for (const auto& [key, value] : values) {
+    if (names.size() > 400) {
+      names += ", ...";
+      break;
+    }
+    names += (names.empty() ? "" : ", ") + key;
+  }
+  std::string lost;
+  if (complete && unreadable == 0) {
+    lost = "every row was read";
+  } else if (complete) {
+    lost = std::to_string(unreadable) + " rows held values that do not match their kind";
+  } else if (read == 0) {
+    lost = "no row could be read (" + error + ")";
+  } else if (backwardStop < 0) {
+    lost = "the rows after rowid " + std::to_string(forwardStop) + " could not be read (" + error +
+           ")";
+  } else {
+    lost = "the rows between rowid " + std::to_string(forwardStop) + " and " +
+           std::to_string(backwardStop) + " could not be read (" + error + ")";
+  }
+  Log::ErrorAlways("store: recovered " + std::to_string(values.size()) + " settings from " +
+                   file.string() + (values.empty() ? "" : " (" + names + ")") + "; " + lost);
 }
 
 float Store::GetFloat(const std::string& key, float def) const {
@@ -393,8 +500,8 @@ bool Store::Flush() {
   auto fail = [this](const char* what) {
     // One line per run of failures: a full disk would otherwise log every second.
     if (!last_flush_failed_)
-      Log::Error("store: cannot save " + file_.string() + " (" + what +
-                 "): " + sqlite3_errmsg(db_));
+      Log::ErrorAlways("store: cannot save " + file_.string() + " (" + what +
+                       "): " + sqlite3_errmsg(db_));
     last_flush_failed_ = true;
     if (!sqlite3_get_autocommit(db_)) Exec(db_, "ROLLBACK");
     return false;
@@ -463,8 +570,8 @@ void Store::OnPause() {
   Save();
 }
 
-void Store::OnQuit() {
-  Save();
+bool Store::OnQuit() {
+  return Save();
 }
 
 Store& Prefs() {
@@ -494,9 +601,10 @@ fs::path DataDirectory(const std::string& override_dir) {
   std::error_code ec;
   if (dir.has_parent_path()) fs::create_directories(dir.parent_path(), ec);
   if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) {
-    Log::Error("store: cannot create data directory " + dir.string() + ": " + std::strerror(errno));
+    Log::ErrorAlways("store: cannot create data directory " + dir.string() + ": " +
+                     std::strerror(errno));
   } else if (!fs::is_directory(dir, ec)) {
-    Log::Error("store: data directory " + dir.string() + " is not a directory");
+    Log::ErrorAlways("store: data directory " + dir.string() + " is not a directory");
   }
   return dir;
 }

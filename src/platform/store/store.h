@@ -16,7 +16,11 @@
 //
 // A file that is not a SQLite database, fails `PRAGMA quick_check` or holds another schema is moved
 // aside (with its -wal and -shm) to "<file>.damaged-<UTC yyyymmddThhmmssZ>" and a fresh store is
-// started in its place; the move is logged as an error naming both files.
+// started in its place; the move is logged as an error naming both files. Whatever rows of the
+// prefs table can still be read from the damaged file (a damaged index leaves every row readable;
+// a damaged leaf loses only its own rows) are carried into the new store, and the log says how
+// many settings were recovered and which rows could not be read. The store's errors always reach
+// stderr as well as the log.
 //
 // Main-thread only, like the rest of the engine's object model.
 #include <cstdint>
@@ -29,6 +33,7 @@
 #include <variant>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace estrada {
 
@@ -69,7 +74,8 @@ class Store {
   // at least kFlushInterval has passed since the last flush. The first call only sets the origin.
   void Tick(double now_seconds);
   void OnPause();
-  void OnQuit();
+  // False when the final flush failed: the last changes are lost, and the caller says so.
+  bool OnQuit();
 
   // True when changes are waiting for a flush.
   bool Dirty() const { return wipe_all_ || !dirty_.empty(); }
@@ -83,6 +89,11 @@ class Store {
   void Touch(const std::string& key);
   bool Flush();
   bool Load();
+  // One row (key, kind, value from column `first` on) into `values`; false, logged, when the value
+  // does not match its kind.
+  bool ReadRow(sqlite3_stmt* row, int first, std::unordered_map<std::string, Value>& values) const;
+  // What can be read of the prefs rows of the damaged file at `file`, into `values`.
+  void Recover(const std::filesystem::path& file, std::unordered_map<std::string, Value>& values);
 
   std::filesystem::path file_;
   sqlite3* db_ = nullptr;

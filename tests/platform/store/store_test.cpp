@@ -353,6 +353,78 @@ TEST_P(StoreDamageTest, DamagedFileIsMovedAsideReportedAndReplaced) {
 INSTANTIATE_TEST_SUITE_P(Cases, StoreDamageTest, ::testing::ValuesIn(kDamageCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Damage where rows still read: 480 bytes over one page of the file, chosen by what it holds.
+struct RecoveryCase {
+  const char* what;
+  const char* page;  // SQL giving the page number to damage
+  bool everyRow;     // every setting comes back
+};
+
+class StoreRecoveryTest : public StoreTest, public ::testing::WithParamInterface<RecoveryCase> {};
+
+TEST_P(StoreRecoveryTest, ReadableRowsOfADamagedStoreAreCarriedIntoTheNewOne) {
+  {
+    auto store = Store::Open(file_);
+    store->SetInt("wallet", 90000);
+    for (int i = 0; i < 300; ++i)
+      store->SetString("key" + std::to_string(i), std::string(100, 'v'));
+    ASSERT_TRUE(store->Save());
+  }
+  int page = 0;
+  {
+    RawDb raw(file_);
+    raw.Exec("PRAGMA wal_checkpoint(TRUNCATE)");
+    page = std::stoi(raw.One(GetParam().page));
+  }
+  ASSERT_GT(page, 1);
+  {
+    std::fstream io(file_, std::ios::in | std::ios::out | std::ios::binary);
+    io.seekp((page - 1) * 4096 + 16);
+    std::string junk(480, '\x5a');
+    io.write(junk.data(), static_cast<std::streamsize>(junk.size()));
+  }
+  Logger::Instance().Clear();
+  auto store = Store::Open(file_);
+  ASSERT_NE(store, nullptr);
+  auto moved = [&] {
+    int n = 0;
+    for (const fs::path& p : DamagedCopies(dir_.path()))
+      n += p.extension() != ".damaged" && p.string().find("-wal") == std::string::npos &&
+           p.string().find("-shm") == std::string::npos;
+    return n;
+  };
+  ASSERT_EQ(moved(), 1) << "the damaged file is still moved aside";
+  EXPECT_TRUE(Logger::Instance().Contains("store: recovered "));
+  int kept = 0;
+  for (int i = 0; i < 300; ++i) kept += store->HasKey("key" + std::to_string(i));
+  if (GetParam().everyRow) {
+    EXPECT_EQ(store->GetInt("wallet"), 90000);
+    EXPECT_EQ(kept, 300);
+    EXPECT_TRUE(Logger::Instance().Contains("every row was read"));
+  } else {
+    EXPECT_GT(kept, 200) << "only the rows of the one damaged page are lost";
+    EXPECT_LT(kept, 300);
+    EXPECT_TRUE(Logger::Instance().Contains("could not be read"));
+  }
+  // What was recovered is in the new file, not only in memory.
+  store.reset();
+  auto again = Store::Open(file_);
+  int keptAgain = 0;
+  for (int i = 0; i < 300; ++i) keptAgain += again->HasKey("key" + std::to_string(i));
+  EXPECT_EQ(keptAgain, kept);
+  EXPECT_EQ(moved(), 1);
+}
+
+const RecoveryCase kRecoveryCases[] = {
+    {"key_index", "SELECT rootpage FROM sqlite_schema WHERE type = 'index'", true},
+    {"one_table_leaf",
+     "SELECT pageno FROM dbstat WHERE name = 'prefs' AND pagetype = 'leaf' ORDER BY pageno "
+     "LIMIT 1 OFFSET 3",
+     false},
+};
+INSTANTIATE_TEST_SUITE_P(Cases, StoreRecoveryTest, ::testing::ValuesIn(kRecoveryCases),
+                         [](const auto& info) { return std::string(info.param.what); });
+
 TEST_F(StoreTest, SecondDamageInOneSecondGetsItsOwnName) {
   for (int i = 0; i < 2; ++i) {
     WriteFile(file_, "junk " + std::to_string(i));
