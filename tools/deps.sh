@@ -5,7 +5,7 @@ PKGS=(build-essential cmake ninja-build pkg-config libsqlite3-dev libicu-dev lib
   libenet-dev libcurl4-openssl-dev libcpp-httplib-dev nlohmann-json3-dev libsdl2-dev
   libsdl2-mixer-dev libimgui-dev libstb-dev libgl-dev fonts-dejavu-core xvfb xauth
   libgl1-mesa-dri mesa-utils libgtest-dev libgmock-dev libbenchmark-dev sqlite3 xdg-utils
-  libdbus-1-dev dbus-daemon)
+  libdbus-1-dev dbus-daemon clang libclang-rt-14-dev)
 missing=()
 for p in "${PKGS[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
