@@ -117,9 +117,15 @@ bool Numbers(Call& c) {
   return true;
 }
 
-// An object's name, its position and, if given, a heading.
+// An object's name, its position and, if given, a heading. Each within a million (metres,
+// degrees): far past the map, and well inside what a float holds, where 1e39 would already be an
+// infinity that the physics then spreads to everything it touches.
 bool PositionAndOptionalYaw(Call& c) {
-  return c.argc() == 4 ? Numbers<1, 3>(c) : c.argc() == 5 && Numbers<1, 4>(c);
+  constexpr double kLimit = 1e6;
+  if (!(c.argc() == 4 ? Numbers<1, 3>(c) : c.argc() == 5 && Numbers<1, 4>(c))) return false;
+  for (double v : c.numbers)
+    if (!(std::fabs(v) <= kLimit)) return false;
+  return true;
 }
 
 bool ColourArgs(Call& c) {

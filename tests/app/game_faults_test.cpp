@@ -20,7 +20,14 @@ using estrada::testing::RunProgram;
 struct Outcome {
   int code;
   std::string err;
+  std::string out;
 };
+
+std::string ReadAll(const fs::path& file) {
+  std::stringstream s;
+  s << std::ifstream(file).rdbuf();
+  return s.str();
+}
 
 class GameFaults : public ::testing::Test {
  protected:
@@ -36,15 +43,12 @@ class GameFaults : public ::testing::Test {
 
   // The game headless on dir/data, `args` after the usual ones, through `wrap` (a shell prefix).
   Outcome Game(const std::string& args, const std::string& wrap = "") {
-    const fs::path err = dir / "stderr.txt";
+    const fs::path err = dir / "stderr.txt", out = dir / "stdout.txt";
     std::string cmd = wrap + " env ESTRADA_DB_URL=http://127.0.0.1:9/ '" + GameExe().string() +
-                      "' --headless --data-dir '" + (dir / "data").string() + "' " + args +
-                      " >/dev/null 2>'" + err.string() + "'";
-    Outcome r{RunProgram({"sh", "-c", cmd}), ""};
-    std::stringstream s;
-    s << std::ifstream(err).rdbuf();
-    r.err = s.str();
-    return r;
+                      "' --headless --data-dir '" + (dir / "data").string() + "' " + args + " >'" +
+                      out.string() + "' 2>'" + err.string() + "'";
+    const int code = RunProgram({"sh", "-c", cmd});
+    return Outcome{code, ReadAll(err), ReadAll(out)};
   }
   std::string Script(const std::string& name) { return "--script '" + (dir / name).string() + "'"; }
 
@@ -74,6 +78,29 @@ TEST_F(GameFaults, ArgumentsThatCannotBeHonouredAreRefused) {
     Outcome r = Game(c.args);
     EXPECT_EQ(r.code, c.code) << r.err;
     EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+  }
+}
+
+TEST_F(GameFaults, ATeleportOutsideTheWorldIsRefusedBeforeAnythingMoves) {
+  struct Case {
+    const char* position;
+    const char* says;
+  };
+  // In the menu there is no player vehicle: a position that reads gets that far, one that does
+  // not is refused as a usage error first.
+  const Case cases[] = {
+      {"0 inf 0", "error: usage: teleport NAME X Y Z [YAW]"},
+      {"0 1e300 0", "error: usage: teleport NAME X Y Z [YAW]"},
+      {"0 1 -2e6", "error: usage: teleport NAME X Y Z [YAW]"},
+      {"0 1 0 1e40", "error: usage: teleport NAME X Y Z [YAW]"},
+      {"-1000 1.5 -655 90", "error: no player vehicle in the scene"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.position);
+    std::ofstream(dir / "teleport.script") << "teleport player " << c.position << "\n";
+    Outcome r = Game(Script("teleport.script"));
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.out, std::string(c.says) + "\n");
   }
 }
 
