@@ -365,12 +365,18 @@ bool NetServer::AdmitConnectRequest() {
   int& mine = pendingByAddress_[from];
   const bool perAddress = mine >= config_.handshakesPerAddress;
   if (perAddress || pendingTotal_ >= config_.handshakeSlots) {
-    const std::string address = HostText(from);
-    log_.Write(LogLevel::Warning, "connect dropped", perAddress ? address : "",
-               "dropped a connection request from " + address + ": " +
-                   (perAddress ? std::to_string(mine) + " handshakes already in progress from there"
-                               : std::to_string(pendingTotal_) + " handshakes in progress"));
+    // Counted only: a flood arrives faster than lines could be written, and this path must stay
+    // cheap. The sweep reports the counts once a second.
     if (mine == 0) pendingByAddress_.erase(from);
+    const uint32_t key = perAddress ? from : kAllSlots;
+    auto it = droppedConnects_.find(key);
+    if (it == droppedConnects_.end() && droppedConnects_.size() >= kMaxDropSources)
+      it = droppedConnects_.find(kOtherAddresses);
+    if (it == droppedConnects_.end())
+      it = droppedConnects_
+               .emplace(droppedConnects_.size() >= kMaxDropSources ? kOtherAddresses : key, 0)
+               .first;
+    ++it->second;
     return false;
   }
   // Counted now, so that one read of a full socket cannot take more; the sweep recounts from the
@@ -380,8 +386,28 @@ bool NetServer::AdmitConnectRequest() {
   return true;
 }
 
+void NetServer::ReportDroppedConnects(uint64_t now) {
+  if (droppedConnects_.empty() || now - droppedReportedMs_ < 1000) return;
+  const std::string span = std::to_string((now - droppedReportedMs_) / 100 / 10.0).substr(0, 3);
+  for (const auto& [host, n] : droppedConnects_) {
+    const std::string source = host == kAllSlots         ? "any address"
+                               : host == kOtherAddresses ? "other addresses"
+                                                         : HostText(host);
+    const std::string why = host == kAllSlots ? "all " + std::to_string(config_.handshakeSlots) +
+                                                    " handshake slots were in use"
+                                              : "its handshakes in progress were at the limit of " +
+                                                    std::to_string(config_.handshakesPerAddress);
+    log_.Write(LogLevel::Warning, "connects dropped", source,
+               "dropped " + std::to_string(n) + " connection requests from " + source +
+                   " in the last " + span + " s: " + why);
+  }
+  droppedConnects_.clear();
+  droppedReportedMs_ = now;
+}
+
 void NetServer::SweepHandshakes() {
   const uint64_t now = NowMs();
+  ReportDroppedConnects(now);
   pendingByAddress_.clear();
   pendingTotal_ = 0;
   for (size_t i = 0; i < host_->peerCount; ++i) {

@@ -13,6 +13,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/engine/log_limiter.h"
@@ -164,6 +165,7 @@ class NetServer {
   // ENet's hook for every datagram: connection requests over the budget are dropped unread.
   static int Intercept(_ENetHost* host, _ENetEvent* event);
   bool AdmitConnectRequest();
+  void ReportDroppedConnects(uint64_t nowMs);
 
   NetServerConfig config_;
   _ENetHost* host_ = nullptr;
@@ -175,6 +177,12 @@ class NetServer {
   std::vector<uint64_t> unverifiedSince_;  // per ENet peer, ms; 0 = none in progress
   std::map<uint32_t, int> pendingByAddress_;  // IPv4 address (network order) -> handshakes
   int pendingTotal_ = 0;
+  // Connection requests dropped since the last report, by address; two keys that are no IPv4
+  // address of a sender stand for "every slot was taken" and "past the table's cap".
+  static constexpr uint32_t kAllSlots = 0, kOtherAddresses = 0xFFFFFFFF;
+  static constexpr size_t kMaxDropSources = 256;
+  std::unordered_map<uint32_t, uint64_t> droppedConnects_;
+  uint64_t droppedReportedMs_ = 0;
   LogLimiter log_;
 };
 

@@ -351,7 +351,7 @@ TEST(Transport, half_open_handshakes_are_freed_within_two_seconds) {
   server.Poll(s.events);
   EXPECT_GT(server.PendingHandshakes(), 0);
   EXPECT_LE(server.PendingHandshakes(), cfg.handshakeSlots);
-  EXPECT_TRUE(Logger::Instance().Contains("dropped a connection request from 127.0.4."));
+  EXPECT_TRUE(Logger::Instance().Contains("connection requests from any address"));
   ASSERT_TRUE(
       PumpUntil([&] { server.Poll(s.events); }, [&] { return server.PendingHandshakes() == 0; }));
   EXPECT_EQ(s.Count(NetEvent::Type::Connected), 0);
