@@ -22,6 +22,7 @@
 #include "platform/engine/log.h"
 #include "platform/netlayer/network_manager.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/services/ads_service.h"
 #include "platform/services/gallery_picker.h"
 #include "platform/store/store.h"
 #include "platform/ui/color_picker.h"
@@ -130,6 +131,11 @@ bool PositionAndOptionalYaw(Call& c) {
 
 bool ColourArgs(Call& c) {
   return c.argc() == 0 || Numbers<0, 3>(c);
+}
+
+bool AppEventName(Call& c) {
+  static const std::set<std::string> kEvents = {"quit", "pause", "resume", "blur", "focus"};
+  return c.argc() == 1 && kEvents.count(c.arg(0)) > 0;
 }
 
 bool OnlineOrOffline(Call& c) {
@@ -629,6 +635,36 @@ struct ConsoleCommands {
     return true;
   }
 
+  // What the ads put on screen: the banner (none, loading, shown, hidden) and the full-screen
+  // ad (none, or its format and whether it can be closed yet).
+  static bool Ad(Console& c, Call&) {
+    AdsService& ads = AdsService::Instance();
+    std::string banner = "none";
+    if (auto b = ads.VisibleBanner()) banner = b->loaded ? "shown" : "loading";
+    static const char* kFormats[] = {"banner", "interstitial", "rewarded", "app_open",
+                                     "rewarded_interstitial"};
+    std::string screen = "none";
+    if (auto s = ads.Showing())
+      screen = std::string(kFormats[static_cast<int>(s->format)]) +
+               (ads.CanClose(*s) ? " closable" : " wait");
+    c.Print("banner " + banner + ", screen " + screen);
+    return true;
+  }
+
+  // The window's events as the desktop sends them: quit, pause (minimised), resume, blur (focus
+  // lost), focus (focus back).
+  static bool App(Console& c, Call& a) {
+    using Ev = Engine::AppEvent;
+    const std::string& n = a.arg(0);
+    Ev ev = n == "quit"    ? Ev::Quit
+            : n == "pause" ? Ev::Pause
+            : n == "resume" ? Ev::Resume
+            : n == "blur"  ? Ev::FocusLost
+                           : Ev::FocusGained;
+    E(c).SendApplicationEvent(ev);
+    return true;
+  }
+
   static bool Quit(Console& c, Call&) {
     c.quit_ = true;
     return false;
@@ -681,6 +717,8 @@ std::span<const Console::CommandRow> Console::Commands() {
       {"netcmd", "netcmd NETID COMMAND ARGS", NetIdAndCommand, C::NetCmd},
       {"ghost", "ghost NAME", Exactly<1>, C::Ghost},
       {"activate", "activate NAME", Exactly<1>, C::Activate},
+      {"ad", "ad", AnyArgs, C::Ad},
+      {"app", "app quit|pause|resume|blur|focus", AppEventName, C::App},
       {"quit", "quit", AnyArgs, C::Quit},
   };
   return kCommands;
