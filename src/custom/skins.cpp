@@ -1,9 +1,13 @@
 #include "custom/skins.h"
 
+#include "core/stored_keys.h"
+#include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/services/gallery_picker.h"
 #include "platform/services/image_loader.h"
 #include "platform/store/store.h"
+#include "platform/web/reachability.h"
+#include "platform/web/url.h"
 #include "vehicles/manager_truck.h"
 #include "vehicles/truck_manager.h"
 
@@ -116,6 +120,75 @@ std::vector<MeshRenderer*> VidroMenu::Surfaces() const {
 void ResetCores::Start() {
   for (const Ref<MeshRenderer>& m : materiais)
     if (m) m->color = Color::white();
+}
+
+}  // namespace estrada
+
+namespace estrada {
+
+Truck_Manager* skinSave::Vehicle() const {
+  if (TruckManagerCode) return TruckManagerCode.get();
+  Manager_Truck* m = Manager_Truck::instanciamanager.get();
+  return m ? m->truckManagerCode.get() : nullptr;
+}
+
+void skinSave::SaveSkin(InputField* i) {
+  Write(keys::UrlTexture, i ? i->text() : "");
+  StartCoroutine("CarregarTextura", CarregarTextura(false));
+  if (ApllyTextureAfter) ApllyTextureAfter();
+}
+
+void skinSave::SaveSkinVidro(InputField* i) {
+  Write(keys::UrlTextureVidros, i ? i->text() : "");
+  StartCoroutine("CarregarTexturaVidros", CarregarTextura(true));
+  if (ApllyTextureAfter) ApllyTextureAfter();
+}
+
+void skinSave::Fechar() {
+  Write(keys::UrlTexture, std::string());
+  Write(keys::UrlTextureVidros, std::string());
+}
+
+Sequence skinSave::CarregarTextura(bool vidros) {
+  if (InternetReachability() == NetworkReachability::NotReachable) co_return;
+  const Ref<InputField>& field = vidros ? skinVidro : Skin;
+  if (!field || field->text().empty()) {
+    Log::Info("No url");
+    co_await NextFrame();
+    co_return;
+  }
+  Ref<skinSave> self = this;
+  ImageLoader::Instance().LoadUrl(
+      field->text(), TamanhoMax,
+      [self, vidros, url = field->text()](const std::string& key, const std::string& error,
+                                          bool repeated) {
+        if (!self) return;
+        Truck_Manager* tm = self->Vehicle();
+        if (key.empty()) {
+          // The vehicle keeps its look; one line however often the address is asked for.
+          if (!repeated) Log::Warning("Não conseguiu carregar a imagem de " + RedactUrl(url));
+          Log::Info("image download: " + error);
+          return;
+        }
+        if (!tm) return;
+        if (vidros) {
+          if (tm->Vidros) tm->Vidros->texture = key;
+        } else {
+          for (const Ref<MeshRenderer>& r : {tm->Skin, tm->SkinVolante})
+            if (r) r->texture = key;
+        }
+      });
+}
+
+void CARREGASKINS::Start() {
+  for (const std::string& base : bases) {
+    std::string path = Prefs().GetString(base + "SkinPath", "");
+    if (path.empty()) continue;
+    // Decoded (once, by content) so that the drive finds it ready; not shown here.
+    std::string error;
+    ImageLoader::Instance().LoadFile(path, TamanhoMax, error);
+  }
+  Log::Info("CarregouAsSkins ");
 }
 
 }  // namespace estrada

@@ -4,10 +4,12 @@
 // again each time it starts. A file that cannot be decoded changes nothing and is logged.
 //
 // The five share one design and differ in their key and their surfaces.
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/engine/object.h"
+#include "platform/engine/sequence.h"
 #include "platform/ui/widgets.h"
 #include "platform/world/mesh_renderer.h"
 #include "vehicles/truck_manager.h"
@@ -107,6 +109,39 @@ class VidroMenu : public GallerySkin {
 class ResetCores : public Component {
  public:
   std::vector<Ref<MeshRenderer>> materiais;  // one per model's body
+  void Start() override;
+};
+
+}  // namespace estrada
+
+namespace estrada {
+
+// The skin by address, in the paint shop's skin screen: the body's and the windows' picture
+// addresses are stored (and shared online through the vehicle's appearance), and downloaded for
+// this vehicle while the device is online.
+class skinSave : public Component {
+ public:
+  Ref<Truck_Manager> TruckManagerCode;  // the player's vehicle; the cockpit's when unset
+  Ref<InputField> Skin, skinVidro;
+  int TamanhoMax = 1024;  // pixels
+  // The networked appearance's pass that sends the addresses on (set where the network runs).
+  std::function<void()> ApllyTextureAfter;
+
+  void SaveSkin(InputField* i);
+  void SaveSkinVidro(InputField* i);
+  void Fechar();
+
+ private:
+  Truck_Manager* Vehicle() const;
+  Sequence CarregarTextura(bool vidros);
+};
+
+// The companion of the truck showroom: reads every truck model's stored picture paths, so that
+// their files are known before a drive; changes nothing that is seen.
+class CARREGASKINS : public Component {
+ public:
+  std::vector<std::string> bases;  // the models' body and window base names
+  int TamanhoMax = 1024;
   void Start() override;
 };
 

@@ -16,6 +16,8 @@
 #include "platform/services/gallery_picker.h"
 #include "platform/services/image_loader.h"
 #include "platform/store/store.h"
+#include "platform/web/reachability.h"
+#include "platform/web/web.h"
 #include "platform/ui/builder.h"
 #include "platform/world/graphics_settings.h"
 #include "scenes/authoring/cockpit_hud.h"
@@ -127,6 +129,46 @@ TEST_F(SkinsTest, AMissingOrBrokenPictureIsLoggedAndTheVehicleKeepsItsLook) {
   EXPECT_TRUE(GalleryPicker::Instance().picking());
   GalleryPicker::Instance().Answer({});
   EXPECT_EQ(tm->Skin->texture, worn);
+}
+
+TEST_F(SkinsTest, AnAddressIsStoredOfflineWithoutADownloadAndAFailedOneKeepsTheLook) {
+  Start(2);
+  m->CanvasPintura->SetActive(true);
+  m->Skin->SetActive(true);
+  engine->Frame();
+  auto* ss = m->Skin->GetComponent<skinSave>();
+  ASSERT_NE(ss, nullptr);
+  const size_t before = ImageLoader::Instance().downloads();
+  SetReachabilityOverride(false);
+  ss->Skin->SetText("http://127.0.0.1:9/pintura.png");
+  ss->SaveSkin(ss->Skin.get());
+  engine->Frames(2);
+  EXPECT_EQ(Prefs().GetString("UrlTexture"), "http://127.0.0.1:9/pintura.png");
+  EXPECT_EQ(ImageLoader::Instance().downloads(), before);
+  // An empty address says so.
+  SetReachabilityOverride(true);
+  ss->skinVidro->SetText("");
+  ss->SaveSkinVidro(ss->skinVidro.get());
+  engine->Frame();
+  EXPECT_TRUE(Logged("No url"));
+  // Online, an address where nothing answers: the body keeps its look, one line in the log.
+  const std::string look = tm->Skin->texture;
+  for (int i = 0; i < 3; ++i) ss->SaveSkin(ss->Skin.get());
+  Web& web = Web::Instance();
+  for (int i = 0; i < 100 && web.InFlight() > 0; ++i) {
+    web.WaitForCompletion(std::chrono::milliseconds(50));
+    web.Poll();
+  }
+  web.Poll();
+  EXPECT_EQ(ImageLoader::Instance().downloads(), before + 1);
+  EXPECT_EQ(tm->Skin->texture, look);
+  int lines = 0;
+  for (const auto& l : Logger::Instance().All())
+    lines += l.text == "Não conseguiu carregar a imagem de http://127.0.0.1:9/pintura.png";
+  EXPECT_EQ(lines, 1);
+  ss->Fechar();
+  EXPECT_EQ(Prefs().GetString("UrlTexture"), "");
+  SetReachabilityOverride(std::nullopt);
 }
 
 TEST_F(SkinsTest, TheMenuVehiclesButtonIsBoundOnceHoweverOftenItIsShown) {

@@ -57,7 +57,7 @@ GameObject* ShowPictureBrowser(Engine& e, const std::string& title, std::vector<
   GameObject* panel = Panel(e, nullptr, "NavegadorDeImagens", {}, true, {0.03f, 0.05f, 0.09f, 0.96f});
   state->panel = panel;
   Transform* p = &panel->transform();
-  MakeText(e, p, "Titulo", title, {640, 660, 900, 50}, 34);
+  MakeText(e, p, "Titulo", title, {640, 620, 900, 50}, 34);  // clear of the banner
   for (int i = 0; i < kPerPage; ++i) {
     float x = i % 2 ? 900.0f : 380.0f, y = 540.0f - static_cast<float>(i / 2) * 100;
     Button* b = MakeButton(e, p, "Imagem" + std::to_string(i + 1), "-", {x, y, 480, 80});
@@ -69,7 +69,7 @@ GameObject* ShowPictureBrowser(Engine& e, const std::string& title, std::vector<
   }
   state->previous = MakeButton(e, p, "PaginaAnterior", "<", {140, 120, 120, 80});
   state->next = MakeButton(e, p, "ProximaPagina", ">", {1140, 120, 120, 80});
-  state->pageText = MakeText(e, p, "Pagina", "", {640, 200, 800, 40}, 24);
+  state->pageText = MakeText(e, p, "Pagina", "", {640, 175, 800, 40}, 24);
   Button* cancel = MakeButton(e, p, "CancelarImagem", "CANCELAR", {640, 110, 300, 80});
   state->previous->onClick.AddListener([state] {
     --state->page;

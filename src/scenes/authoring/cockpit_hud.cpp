@@ -1,5 +1,6 @@
 #include "scenes/authoring/cockpit_hud.h"
 
+#include "custom/skins.h"
 #include "platform/ui/color_picker.h"
 
 #include <string>
@@ -574,6 +575,26 @@ Manager_Truck* BuildCockpitHud(Engine& e, Transform* canvas) {
     m->PegaSkinVidro =
         h.Btn(&m->Skin->transform(), "PegaSkinVidro", "IMAGEM DOS VIDROS", {200, 340, 340, 60});
     h.Txt(&m->Skin->transform(), "SkinDica", "PNG OU JPEG, ATÉ 8 MB", {200, 270, 360, 30}, 18);
+    // Or a picture from the web, by its address (shared with the other players online).
+    {
+      Transform* sk = &m->Skin->transform();
+      auto* porEndereco = m->Skin->AddComponent<skinSave>();
+      porEndereco->Skin = ui::MakeInput(e, sk, "EnderecoSkin", {140, 215, 250, 44}, 300);
+      porEndereco->skinVidro = ui::MakeInput(e, sk, "EnderecoVidro", {140, 165, 250, 44}, 300);
+      Ref<Button> corpo = h.Btn(sk, "AplicarEnderecoSkin", "CORPO", {330, 215, 120, 44});
+      Ref<Button> vidro = h.Btn(sk, "AplicarEnderecoVidro", "VIDROS", {330, 165, 120, 44});
+      Ref<Button> limpa = h.Btn(sk, "LimparEnderecos", "LIMPAR ENDEREÇOS", {200, 105, 260, 40});
+      Ref<skinSave> ss = porEndereco;
+      corpo->onClick.AddListener([ss] {
+        if (ss) ss->SaveSkin(ss->Skin.get());
+      });
+      vidro->onClick.AddListener([ss] {
+        if (ss) ss->SaveSkinVidro(ss->skinVidro.get());
+      });
+      limpa->onClick.AddListener([ss] {
+        if (ss) ss->Fechar();
+      });
+    }
     m->AvisoCor = h.Panel(p, "AvisoCor", {640, 360, 600, 240});
     h.Txt(&m->AvisoCor->transform(), "AvisoCorTexto", "A COR SÓLIDA REMOVE A SKIN.",
           {300, 170, 560, 60});

@@ -5,6 +5,7 @@
 
 #include "ads/ads_manager.h"
 #include "custom/camera_rotation.h"
+#include "custom/skins.h"
 #include "net/connect_and_play.h"
 #include "platform/engine/log.h"
 #include "platform/physics/rigidbody.h"
@@ -138,6 +139,12 @@ BuiltShowroom BuildShowroom(Engine& e, Transform* canvas, GameObject* controller
   else
     s = controller->AddComponent<SelectionVans>();
   out.showroom = s;
+  if (data.component == "SelectionTruck") {
+    // The truck models' stored pictures, known before a drive asks for them.
+    auto* skins = controller->AddComponent<CARREGASKINS>();
+    for (const ShowroomModel& m : data.models)
+      for (const char* kind : {"Skin", "Vidro"}) skins->bases.push_back(kind + m.model);
+  }
   s->Catalogo = data.models;
   for (const ShowroomModel& m : data.models) s->ValorCarros.push_back(m.price);
   s->QuantidadeVeiculos = static_cast<float>(data.models.size()) - 1;
