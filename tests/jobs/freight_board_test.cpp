@@ -37,11 +37,11 @@ TEST_F(FreightBoard, ThumbnailsFollowTheVehicleKind) {
     const char* sprite;
   };
   const Case cases[] = {
-      {kTrator, "AceitouFretePortoFazenda", "CargaCacamba"},
-      {kTrator, "AceitouFreteRefinariaFazenda", "CargaCombustivel"},
-      {kTruck, "AceitouFreteEmpresa3Obra", "CargaCacamba2"},  // the earth tipper's own picture
-      {kTruck, "AceitouFretePatioObra", "CargaConcreto"},
-      {kVan, "AceitouFretePortoFazenda", "Transparente"},
+      {kTrator, "AceitouFretePortoFazenda", "ui/cargas/CargaCacamba"},
+      {kTrator, "AceitouFreteRefinariaFazenda", "ui/cargas/CargaCombustivel"},
+      {kTruck, "AceitouFreteEmpresa3Obra", "ui/cargas/CargaCacamba2"},  // the earth tipper's own picture
+      {kTruck, "AceitouFretePatioObra", "ui/cargas/CargaConcreto"},
+      {kVan, "AceitouFretePortoFazenda", "ui/cargas/Transparente"},
   };
   for (const Case& c : cases) {
     SetUp();
@@ -50,7 +50,7 @@ TEST_F(FreightBoard, ThumbnailsFollowTheVehicleKind) {
     for (size_t i = 0; i < 12; ++i) EXPECT_EQ(m->cronometroText[i]->text, "0.00 MIN");
   }
   // A van carries nothing to show: every slot is transparent.
-  for (int i = 0; i < kFretes; ++i) EXPECT_EQ(f->Miniatura(i)->sprite, "Transparente") << i;
+  for (int i = 0; i < kFretes; ++i) EXPECT_EQ(f->Miniatura(i)->sprite, "ui/cargas/Transparente") << i;
 }
 
 TEST_F(FreightBoard, AcceptanceLeavesTheCargoForTheVehicleKind) {

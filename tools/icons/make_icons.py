@@ -5,7 +5,7 @@ Each icon is a few shapes given as signed distances (negative inside), sampled 4
 for smooth edges, in white and greys so the HUD's image colour can tint them. Pure standard
 library and deterministic: running it again rewrites the same bytes.
 
-    python3 tools/icons/make_icons.py [OUTPUT_DIR]
+    python3 tools/icons/make_icons.py [OUTPUT_DIR [CARGO_NAME...]]
 """
 import math
 import os
@@ -200,6 +200,152 @@ ICONS = {
 }
 
 
+# --- cargo thumbnails for the job board: a side view of the load on its chassis, 2:1 ---
+
+THUMB_W, THUMB_H = 192, 96
+STEEL = (0.55, 0.57, 0.60, 1.0)
+TYRE = (0.10, 0.10, 0.11, 1.0)
+
+
+def render_wide(layers, width=THUMB_W, height=THUMB_H, sub=2):
+    """Like render, on a width x height canvas: x runs -2..2 and y -1..1."""
+    out = bytearray(width * height * 4)
+    aspect = width / height
+    for py in range(height):
+        for px in range(width):
+            acc = [0.0, 0.0, 0.0, 0.0]
+            for sy in range(sub):
+                for sx in range(sub):
+                    x = (((px + (sx + 0.5) / sub) / width) * 2 - 1) * aspect
+                    y = 1 - ((py + (sy + 0.5) / sub) / height) * 2
+                    c = [0.0, 0.0, 0.0, 0.0]
+                    for shape, (r, g, b, a) in layers:
+                        if shape(x, y) <= 0:
+                            c = [r * a + c[0] * (1 - a), g * a + c[1] * (1 - a),
+                                 b * a + c[2] * (1 - a), a + c[3] * (1 - a)]
+                    for i in range(4):
+                        acc[i] += c[i]
+            n = sub * sub
+            a = acc[3] / n
+            o = (py * width + px) * 4
+            if a > 0:
+                out[o:o + 4] = bytes(int(round(min(1.0, v / n / a) * 255)) for v in acc[:3]) + \
+                    bytes([int(round(a * 255))])
+    return out
+
+
+def chassis(low=False):
+    """The trailer's frame and wheels under every load; a low bed sits nearer the road."""
+    deck = -0.42 if low else -0.3
+    frame = rounded_box(0, deck, 1.85, 0.06, 0.02)
+    kingpin = rounded_box(-1.7, deck + 0.1, 0.1, 0.06, 0.01)
+    wheels = union(*[circle(x, -0.62, 0.2) for x in (0.95, 1.4)])
+    hubs = union(*[circle(x, -0.62, 0.08) for x in (0.95, 1.4)])
+    return [(frame, STEEL), (kingpin, STEEL), (wheels, TYRE), (hubs, STEEL)]
+
+
+def box_load(colour, ribs_count=0, top=0.72):
+    layers = [(rounded_box(0, (top - 0.24) / 2, 1.8, (top + 0.24) / 2, 0.04), colour)]
+    if ribs_count:
+        step = 3.4 / (ribs_count - 1)
+        layers.append((union(*[segment(-1.7 + i * step, -0.18, -1.7 + i * step, top - 0.06, 0.05)
+                               for i in range(ribs_count)]), SHADE))
+    return layers
+
+
+def tank(colour):
+    body = union(rounded_box(0, 0.16, 1.6, 0.36, 0.34), circle(-1.5, 0.16, 0.02))
+    bands = union(*[segment(x, -0.16, x, 0.5, 0.05) for x in (-0.8, 0.0, 0.8)])
+    return [(body, colour), (bands, SHADE), (rounded_box(0, 0.56, 0.18, 0.05, 0.02), STEEL)]
+
+
+def small_car(cx, cy, colour, scale=1.0):
+    s = scale
+    body = union(rounded_box(cx, cy, 0.42 * s, 0.1 * s, 0.05 * s),
+                 rounded_box(cx - 0.04 * s, cy + 0.14 * s, 0.24 * s, 0.09 * s, 0.06 * s))
+    wheels = union(circle(cx - 0.26 * s, cy - 0.1 * s, 0.07 * s), circle(cx + 0.26 * s, cy - 0.1 * s, 0.07 * s))
+    return [(body, colour), (wheels, TYRE)]
+
+
+def car_carrier():
+    layers = [(rounded_box(0, 0.22, 1.8, 0.03, 0.01), STEEL),
+              (union(*[segment(x, -0.26, x, 0.7, 0.05) for x in (-1.75, -0.6, 0.6, 1.75)]), STEEL)]
+    colours = [(0.8, 0.15, 0.12, 1), (0.15, 0.35, 0.8, 1), (0.9, 0.9, 0.92, 1),
+               (0.2, 0.6, 0.3, 1), (0.85, 0.7, 0.1, 1), (0.3, 0.3, 0.33, 1)]
+    for i, x in enumerate((-1.15, 0.0, 1.15)):
+        layers += small_car(x, -0.1, colours[i])
+        layers += small_car(x, 0.38, colours[i + 3])
+    return layers
+
+
+def stack(cx, colour, rows, cols, w=0.3, h=0.22, base=-0.24):
+    boxes = []
+    for r in range(rows):
+        for c in range(cols):
+            x = cx + (c - (cols - 1) / 2) * (w * 2 + 0.04)
+            y = base + h + r * (h * 2 + 0.04)
+            boxes.append(rounded_box(x, y, w, h, 0.03))
+    return [(union(*boxes), colour), (union(*[segment(cx - cols * w - 0.1, base + 0.02, cx + cols * w + 0.1, base + 0.02, 0.06)]), (0.55, 0.4, 0.22, 1))]
+
+
+def tipper(colour, load):
+    body = polygon([(-1.8, -0.24), (1.8, -0.24), (1.8, 0.62), (-1.8, 0.62)])
+    heap = polygon([(-1.6, 0.62), (-0.6, 0.82), (0.6, 0.86), (1.6, 0.62)])
+    return [(heap, load), (body, colour), (union(*[segment(x, -0.2, x, 0.58, 0.05) for x in (-0.9, 0.0, 0.9)]), SHADE)]
+
+
+def silo(colour):
+    body = union(rounded_box(0, 0.34, 1.6, 0.3, 0.28),
+                 polygon([(-1.2, 0.06), (-0.8, -0.24), (-0.4, 0.06)]),
+                 polygon([(0.4, 0.06), (0.8, -0.24), (1.2, 0.06)]))
+    return [(body, colour), (rounded_box(0, 0.68, 0.7, 0.04, 0.02), STEEL)]
+
+
+def mixer():
+    drum = polygon([(-1.4, -0.1), (-0.9, -0.2), (1.2, 0.0), (1.5, 0.3), (1.2, 0.62), (-0.9, 0.72), (-1.4, 0.6)])
+    stripes = union(segment(-0.6, -0.15, -0.1, 0.7, 0.08), segment(0.2, -0.08, 0.7, 0.66, 0.08))
+    return [(drum, (0.92, 0.55, 0.12, 1)), (stripes, (0.95, 0.95, 0.95, 1)),
+            (rounded_box(1.55, 0.3, 0.12, 0.1, 0.03), STEEL)]
+
+
+def tractor_on_bed():
+    body = union(rounded_box(0.1, 0.05, 0.55, 0.18, 0.05), rounded_box(-0.2, 0.42, 0.22, 0.2, 0.03))
+    wheels = union(circle(-0.35, -0.05, 0.26), circle(0.5, -0.15, 0.16))
+    return [(body, (0.2, 0.55, 0.2, 1)), (wheels, TYRE), (circle(-0.35, -0.05, 0.1), (0.85, 0.7, 0.1, 1))]
+
+
+def girders():
+    beams = union(*[rounded_box(0, -0.14 + i * 0.13, 1.7, 0.05, 0.01) for i in range(4)])
+    return [(beams, (0.62, 0.3, 0.18, 1)),
+            (union(*[segment(x, -0.24, x, 0.4, 0.04) for x in (-1.2, 0.0, 1.2)]), STEEL)]
+
+
+def thumb(load, low=False):
+    return lambda: render_wide(chassis(low) + load)
+
+
+CARGO = {
+    "CargaContainer": thumb(box_load((0.8, 0.33, 0.12, 1), 12)),
+    "CargaCegonha": thumb(car_carrier()),
+    "CargaCombustivel": thumb(tank((0.86, 0.87, 0.9, 1))),
+    "CargaCombustivel2": thumb(tank((0.92, 0.78, 0.15, 1))),
+    "CargaPallets": thumb(stack(0, (0.72, 0.56, 0.32, 1), 2, 5)),
+    "CargaCacamba": thumb(tipper((0.6, 0.4, 0.2, 1), (0.42, 0.3, 0.18, 1))),
+    "CargaCacamba2": thumb(tipper((0.85, 0.7, 0.12, 1), (0.5, 0.5, 0.5, 1))),
+    "CargaVerduras": thumb(stack(0, (0.25, 0.62, 0.22, 1), 2, 5, 0.3, 0.2)),
+    "CargaVerduras2": thumb(stack(0, (0.9, 0.45, 0.12, 1), 2, 5, 0.3, 0.2)),
+    "CargaPrancha": thumb([(rounded_box(0, -0.36, 1.8, 0.04, 0.01), (0.4, 0.4, 0.42, 1))], True),
+    "PranchaCarro": thumb(small_car(0, -0.2, (0.15, 0.35, 0.8, 1), 2.0), True),
+    "PranchaTrator": thumb(tractor_on_bed(), True),
+    "CargaSilo": thumb(silo((0.85, 0.85, 0.8, 1))),
+    "CargaGranel": thumb(tipper((0.3, 0.45, 0.25, 1), (0.9, 0.75, 0.3, 1))),
+    "CargaBau": thumb(box_load((0.92, 0.92, 0.94, 1), 0)),
+    "CargaConcreto": thumb(mixer()),
+    "CargaObras": thumb(girders()),
+    "Transparente": lambda: bytearray(THUMB_W * THUMB_H * 4),
+}
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     out_dir = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "..", "data", "ui")
@@ -207,6 +353,14 @@ def main():
     for name, make in ICONS.items():
         png(os.path.join(out_dir, name + ".png"), SIZE, SIZE, render(make()))
         print("wrote", os.path.join(out_dir, name + ".png"))
+    cargo_dir = os.path.join(out_dir, "cargas")
+    os.makedirs(cargo_dir, exist_ok=True)
+    only = sys.argv[2:]  # optional names: redraw just these
+    for name, make in CARGO.items():
+        if only and name not in only:
+            continue
+        png(os.path.join(cargo_dir, name + ".png"), THUMB_W, THUMB_H, make())
+        print("wrote", os.path.join(cargo_dir, name + ".png"))
 
 
 if __name__ == "__main__":

@@ -69,16 +69,16 @@ class EntregasFretes : public Component {
       Empresa2Frete2, Empresa2Frete3, FazendaFrete1, FazendaFrete2, FazendaFrete3, CeasaFrete1,
       CeasaFrete2, CeasaFrete3, Empresa3Frete1, Empresa3Frete2, Empresa3Frete3;
 
-  // --- thumbnail sprites (asset names) ---
-  std::string CargaContainer = "CargaContainer", CargaCegonha = "CargaCegonha",
-              CargaCombustivel = "CargaCombustivel", CargaPallets = "CargaPallets",
-              CargaCacamba = "CargaCacamba", CargaVerduras = "CargaVerduras",
-              CargaPrancha = "CargaPrancha", CargaSilo = "CargaSilo", CargaBau = "CargaBau",
-              CargaCacamba2 = "CargaCacamba2", CargaConcreto = "CargaConcreto",
-              CargaCombustivel2 = "CargaCombustivel2", CargaGranel = "CargaGranel",
-              CargaObras = "CargaObras", CargaVerduras2 = "CargaVerduras2",
-              PranchaCarro = "PranchaCarro", PranchaTrator = "PranchaTrator",
-              Transparente = "Transparente";
+  // --- thumbnail sprites (asset names: drawn by tools/icons into data/ui/cargas/) ---
+  std::string CargaContainer = "ui/cargas/CargaContainer", CargaCegonha = "ui/cargas/CargaCegonha",
+              CargaCombustivel = "ui/cargas/CargaCombustivel", CargaPallets = "ui/cargas/CargaPallets",
+              CargaCacamba = "ui/cargas/CargaCacamba", CargaVerduras = "ui/cargas/CargaVerduras",
+              CargaPrancha = "ui/cargas/CargaPrancha", CargaSilo = "ui/cargas/CargaSilo", CargaBau = "ui/cargas/CargaBau",
+              CargaCacamba2 = "ui/cargas/CargaCacamba2", CargaConcreto = "ui/cargas/CargaConcreto",
+              CargaCombustivel2 = "ui/cargas/CargaCombustivel2", CargaGranel = "ui/cargas/CargaGranel",
+              CargaObras = "ui/cargas/CargaObras", CargaVerduras2 = "ui/cargas/CargaVerduras2",
+              PranchaCarro = "ui/cargas/PranchaCarro", PranchaTrator = "ui/cargas/PranchaTrator",
+              Transparente = "ui/cargas/Transparente";
 
   Obj EventSystem;                    // the UI input object: on with a board, off after a delivery
   Obj Empty;                          // switched on at the start of both lock sequences

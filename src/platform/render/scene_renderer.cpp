@@ -624,6 +624,11 @@ void SceneRenderer::Draw(const Engine& engine, int width, int height) {
   }
   if (!warmed_) WarmUp();
   const Camera* main = ActiveCamera(engine);
+  // A mirror's texture is named by its glass from the moment the vehicle exists, before its
+  // disabled camera is first asked to draw: made now, it reads as not yet drawn, not missing.
+  for (const Camera* c : engine.FindObjectsOfType<Camera>())
+    if (!c->targetTexture.empty() && !textures_.FindTarget(c->targetTexture))
+      textures_.RenderTarget(c->targetTexture, c->targetWidth, c->targetHeight);
   GatherDrawables(engine);
   GatherLights(engine);
   DrawShadowMap(main);

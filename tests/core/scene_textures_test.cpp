@@ -1,0 +1,91 @@
+// Every picture a scene names is there: each HUD sprite and mesh texture of the menu and of
+// the driving scene (with each kind of vehicle) is a file under data/ or the texture a camera
+// draws into (a mirror), and so is every cargo thumbnail the job board may show.
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "fixture.h"
+#include "jobs/freight/entregas_fretes.h"
+#include "platform/world/mesh_renderer.h"
+#include "scenes/authoring/vehicle_templates.h"
+
+namespace estrada {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool IsFile(const std::string& name) {
+  for (const char* ext : {"", ".png", ".jpg"})
+    if (fs::is_regular_file(DataRoot() / (name + ext))) return true;
+  return false;
+}
+
+// The names in the scene that neither a file nor a camera's target texture answers.
+std::set<std::string> Missing(Engine& engine) {
+  std::set<std::string> targets, named;
+  for (Camera* c : engine.FindObjectsOfType<Camera>(true))
+    if (!c->targetTexture.empty()) targets.insert(c->targetTexture);
+  for (Image* i : engine.FindObjectsOfType<Image>(true))
+    if (!i->sprite.empty()) named.insert(i->sprite);
+  for (MeshRenderer* r : engine.FindObjectsOfType<MeshRenderer>(true))
+    if (!r->texture.empty()) named.insert(r->texture);
+  for (EntregasFretes* f : engine.FindObjectsOfType<EntregasFretes>(true))
+    for (const std::string* s :
+         {&f->CargaContainer, &f->CargaCegonha, &f->CargaCombustivel, &f->CargaPallets,
+          &f->CargaCacamba, &f->CargaVerduras, &f->CargaPrancha, &f->CargaSilo, &f->CargaBau,
+          &f->CargaCacamba2, &f->CargaConcreto, &f->CargaCombustivel2, &f->CargaGranel,
+          &f->CargaObras, &f->CargaVerduras2, &f->PranchaCarro, &f->PranchaTrator,
+          &f->Transparente})
+      named.insert(*s);
+  std::set<std::string> missing;
+  for (const std::string& n : named)
+    if (!targets.count(n) && !IsFile(n)) missing.insert(n);
+  return missing;
+}
+
+std::string Join(const std::set<std::string>& s) {
+  std::string out;
+  for (const std::string& n : s) out += n + " ";
+  return out;
+}
+
+class SceneTextures : public GameFixture {};
+
+TEST_F(SceneTextures, EveryNameInTheMenuAndEachDriveIsAFileOrAMirror) {
+  StartMenu();
+  EXPECT_EQ(Join(Missing(engine)), "") << "menu";
+  struct Case {
+    const char* dealership;
+    const char* panel;
+    const char* button;
+    const char* model;
+    const char* start;
+  };
+  for (Case c : {Case{"EscolheuCaminhao", "ComprasCaminhao", "BotaoComecar1", "Cargo2218",
+                      "BTNSaoCristovao"},
+                 Case{"EscolheuCaminhao", "ComprasCaminhao", "BotaoComecar9", "ScaniaS730",
+                      "BTNSaoCristovao"},
+                 Case{"EscolheuOnibus", "ComprasOnibus", "BotaoComecar1", "MonoblocoO371",
+                      "BTNRodoviariaSaoCristovao"},
+                 Case{"EscolheuVans", "ComprasVans", "BotaoComecar1", "Ducato", "BTNSaoCristovao"}}) {
+    SetUp();
+    StartMenu();
+    Press("EscolheuJogar");
+    Press(c.dealership);
+    Press(std::string(c.panel) + "/" + c.button);
+    std::string screen = std::string("Escolheu") + c.model;
+    Press(screen + "/ObjAtual/EscolheuOffline");
+    Press(screen + "/OBJAtivaOffline/BotaoJogarOffline");
+    engine.Frames(2);
+    Press(c.start);
+    engine.Frames(120);  // placed, woken and handed to the systems, the job board filled
+    ASSERT_NE(engine.FindWithTag("Player"), nullptr) << c.model;
+    EXPECT_EQ(Join(Missing(engine)), "") << c.model;
+    for (GameObject* go : engine.FindAllByName("Viagem", true)) engine.Destroy(go);
+    engine.Frame();
+  }
+}
+
+}  // namespace
+}  // namespace estrada
