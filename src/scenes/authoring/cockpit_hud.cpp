@@ -14,6 +14,7 @@
 #include "platform/world/audio_source.h"
 #include "platform/world/mesh_renderer.h"
 #include "platform/world/sky.h"
+#include "scenes/authoring/driving_aids.h"
 #include "scenes/authoring/vehicle_models.h"
 #include "vehicles/horn.h"
 
@@ -334,6 +335,13 @@ Manager_Truck* BuildCockpitHud(Engine& e, Transform* canvas) {
   m->BotaoCamera->GetComponent<Button>()->onClick.AddListener([&e] {
     if (auto* chase = e.FindObjectOfType<ChaseCamera>()) chase->NextView();
   });
+  onVehicle(m->BotaoLigarDesligar.get(), [](VehicleController& v) { v.KillOrStartEngine(); });
+  // The driver's own view, and back to the view behind.
+  m->BotaoRegCamIntVolante->GetComponent<Button>()->onClick.AddListener([&e] {
+    if (auto* chase = e.FindObjectOfType<ChaseCamera>())
+      chase->view = chase->view == ChaseCamera::View::Cab ? ChaseCamera::View::Chase
+                                                          : ChaseCamera::View::Cab;
+  });
 
   // Minimap, chat.
   // The frame of the minimap; the vehicle's MinimapCam draws the map into the clear middle.
@@ -627,6 +635,7 @@ Manager_Truck* BuildCockpitHud(Engine& e, Transform* canvas) {
     if (s2 == "SairPintura2") m->SairPintura2 = &go->transform();
   }
   m->playerName = h.Txt(c, "playerName", "", {640, 700, 300, 24}, 18);
+  BuildFreeCamera(e, c, m);
 
   // --- towing, inspections, rest stops ---
   m->CanvasGuincho = h.Screen(c, "CanvasGuincho", "GUINCHO: R$ 500");

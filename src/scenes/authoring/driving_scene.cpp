@@ -13,6 +13,7 @@
 #include "scenes/authoring/ads_scene.h"
 #include "scenes/authoring/chat_scene.h"
 #include "scenes/authoring/cockpit_hud.h"
+#include "scenes/authoring/driving_aids.h"
 #include "scenes/authoring/freight_scene.h"
 #include "scenes/authoring/gps_scene.h"
 #include "scenes/authoring/network_setup.h"
@@ -112,6 +113,8 @@ void BuildDrivingScene(Engine& e, bool online) {
   chaseObj->AddComponent<ChaseCamera>();
   chaseObj->AddComponent<KeyboardDriver>();
   GameObject* mapCam = cockpit->CameraGPS.get();
+
+  BuildTrafficBatching(e, nullptr);
 
   // The GPS over the shipped road graph.
   cockpit->ScriptGPS = GpsFollower(BuildGpsSystem(e, &gps->transform(), TheRoadGraph()));

@@ -16,6 +16,7 @@
 #include "platform/world/audio_source.h"
 #include "platform/world/mesh_builder.h"
 #include "platform/world/mesh_renderer.h"
+#include "scenes/authoring/driving_aids.h"
 #include "scenes/authoring/gps_scene.h"
 #include "scenes/authoring/vehicle_models.h"
 #include "vehicles/truck_manager.h"
@@ -614,6 +615,7 @@ void VehicleBuild::BuildCargoAndTrailers() {
       }
       tm->*tr.obj = go;
       tm->*tr.rb = go->GetComponent<Rigidbody>();
+      AddTrailerWheels(go, trt.mass, trt.centerOfMass);
     }
     tm->RotRestauraCarreta = Quat::identity();
   } else if (!bus) {
@@ -907,6 +909,7 @@ GameObject* BuildCatalogueVehicle(Engine& e, int number) {
   // start-point choice offline, the network session online), not where it is created.
   v.tm->SetEnabled(false);
   hook->SetEnabled(false);
+  AddStabiliser(root);
   e.EndBatch();
   return root;
 }
