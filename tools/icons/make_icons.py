@@ -200,6 +200,158 @@ ICONS = {
 }
 
 
+# --- HUD button icons: white line drawings, tinted by nothing, read at 40 px ---
+
+def hud_icon(*shapes):
+    return [(union(*shapes), WHITE)]
+
+
+def gauge_icon():
+    arc = subtract(ring(0, -0.1, 0.7, 0.16), rounded_box(0, -0.65, 0.9, 0.45, 0))
+    return hud_icon(arc, segment(0, -0.1, 0.42, 0.32, 0.14), circle(0, -0.1, 0.12))
+
+
+def engine_icon():
+    block = rounded_box(0.05, -0.05, 0.55, 0.42, 0.06)
+    return hud_icon(block, rounded_box(-0.05, 0.5, 0.3, 0.08, 0.02), rounded_box(-0.72, 0.0, 0.14, 0.22, 0.03),
+                    rounded_box(0.75, -0.05, 0.12, 0.3, 0.03), segment(-0.58, 0.0, -0.5, 0.0, 0.1))
+
+
+def fuel_icon():
+    pump = subtract(rounded_box(-0.2, -0.05, 0.42, 0.72, 0.08), rounded_box(-0.2, 0.3, 0.26, 0.2, 0.04))
+    hose = union(segment(0.22, 0.35, 0.55, 0.2, 0.1), segment(0.55, 0.2, 0.55, -0.55, 0.1))
+    return hud_icon(pump, hose, rounded_box(-0.2, -0.82, 0.55, 0.08, 0.02))
+
+
+def handbrake_icon():
+    return hud_icon(ring(0, 0, 0.55, 0.14), segment(0, 0.3, 0, -0.05, 0.16), circle(0, -0.25, 0.09),
+                    subtract(ring(0, 0, 0.85, 0.12), rounded_box(0, 0, 0.5, 1, 0)))
+
+
+def eye_icon(crossed):
+    eye = subtract(polygon([(-0.9, 0), (-0.45, 0.42), (0.45, 0.42), (0.9, 0), (0.45, -0.42), (-0.45, -0.42)]),
+                   circle(0, 0, 0.34))
+    shapes = [eye, circle(0, 0, 0.18)]
+    if crossed:
+        shapes.append(segment(-0.8, -0.75, 0.8, 0.75, 0.14))
+    return hud_icon(*shapes)
+
+
+def pause_icon():
+    return hud_icon(rounded_box(-0.3, 0, 0.16, 0.62, 0.05), rounded_box(0.3, 0, 0.16, 0.62, 0.05))
+
+
+def camera_icon():
+    body = subtract(rounded_box(0, -0.1, 0.8, 0.5, 0.1), circle(0, -0.1, 0.32))
+    return hud_icon(body, circle(0, -0.1, 0.18), rounded_box(-0.3, 0.5, 0.22, 0.12, 0.03))
+
+
+def more_icon():
+    return hud_icon(circle(-0.55, 0, 0.16), circle(0, 0, 0.16), circle(0.55, 0, 0.16))
+
+
+def limiter_icon():
+    return hud_icon(ring(0, 0, 0.75, 0.14), rounded_box(0, 0, 0.42, 0.1, 0.03))
+
+
+def wrench_icon():
+    return hud_icon(segment(-0.5, -0.5, 0.3, 0.3, 0.2), subtract(circle(0.45, 0.45, 0.34), circle(0.62, 0.62, 0.2)))
+
+
+def free_camera_icon():
+    cross = union(segment(-0.85, 0, 0.85, 0, 0.1), segment(0, -0.85, 0, 0.85, 0.1))
+    heads = union(polygon([(0.95, 0), (0.7, 0.2), (0.7, -0.2)]), polygon([(-0.95, 0), (-0.7, 0.2), (-0.7, -0.2)]),
+                  polygon([(0, 0.95), (0.2, 0.7), (-0.2, 0.7)]), polygon([(0, -0.95), (0.2, -0.7), (-0.2, -0.7)]))
+    return hud_icon(cross, heads, ring(0, 0, 0.32, 0.12))
+
+
+def cab_icon():
+    rim = ring(0, 0, 0.75, 0.14)
+    return hud_icon(rim, circle(0, 0, 0.18), segment(0, 0, -0.7, -0.15, 0.14), segment(0, 0, 0.7, -0.15, 0.14),
+                    segment(0, 0, 0, -0.72, 0.14))
+
+
+def tow_icon():
+    hook = subtract(ring(0.1, -0.35, 0.3, 0.14), rounded_box(0.35, -0.1, 0.2, 0.25, 0))
+    return hud_icon(segment(-0.1, 0.85, -0.1, -0.05, 0.14), hook, segment(-0.1, 0.85, 0.6, 0.85, 0.14))
+
+
+def window_icon():
+    return hud_icon(subtract(polygon([(-0.8, -0.6), (0.8, -0.6), (0.8, 0.35), (0.2, 0.7), (-0.8, 0.7)]),
+                             polygon([(-0.65, -0.1), (0.65, -0.1), (0.65, 0.27), (0.15, 0.55), (-0.65, 0.55)])),
+                    polygon([(0.1, -0.45), (0.4, -0.2), (-0.2, -0.2)]))
+
+
+def bulb_icon():
+    return hud_icon(circle(0, 0.2, 0.48), rounded_box(0, -0.45, 0.24, 0.2, 0.05), rounded_box(0, -0.75, 0.16, 0.06, 0.02))
+
+
+def wiper_icon():
+    arc = subtract(ring(0, -0.7, 1.2, 0.12), rounded_box(0, -1.0, 1.5, 0.5, 0))
+    return hud_icon(arc, segment(0, -0.7, -0.55, 0.45, 0.14), circle(0, -0.7, 0.12))
+
+
+def music_icon():
+    return hud_icon(circle(-0.35, -0.5, 0.24), segment(-0.14, -0.5, -0.14, 0.6, 0.12),
+                    polygon([(-0.2, 0.72), (0.6, 0.45), (0.6, 0.22), (-0.2, 0.48)]), segment(0.54, 0.3, 0.54, -0.3, 0.12),
+                    circle(0.33, -0.32, 0.24))
+
+
+def weather_icon():
+    sun = union(circle(-0.3, 0.3, 0.3), *[segment(-0.3 + 0.45 * math.cos(a), 0.3 + 0.45 * math.sin(a),
+                                                   -0.3 + 0.6 * math.cos(a), 0.3 + 0.6 * math.sin(a), 0.08)
+                                           for a in [i * math.pi / 4 for i in range(8)]])
+    cloud = union(circle(0.05, -0.3, 0.3), circle(0.4, -0.15, 0.32), circle(0.72, -0.38, 0.22),
+                  rounded_box(0.38, -0.5, 0.55, 0.15, 0.1))
+    return [(sun, WHITE), (cloud, LIGHT)]
+
+
+def snowflake_icon():
+    arms = [segment(0, 0, 0.85 * math.cos(a), 0.85 * math.sin(a), 0.12) for a in [i * math.pi / 3 for i in range(6)]]
+    return hud_icon(*arms, circle(0, 0, 0.16))
+
+
+def map_icon():
+    sheet = polygon([(-0.8, -0.6), (-0.3, -0.75), (0.3, -0.6), (0.8, -0.75), (0.8, 0.65), (0.3, 0.8), (-0.3, 0.65), (-0.8, 0.8)])
+    folds = union(segment(-0.3, -0.72, -0.3, 0.68, 0.08), segment(0.3, -0.62, 0.3, 0.78, 0.08))
+    return [(sheet, WHITE), (folds, DARK)]
+
+
+def indicator_icon(direction):
+    s = -1 if direction == "left" else 1
+    return hud_icon(polygon([(s * 0.8, 0), (s * 0.1, 0.6), (s * 0.1, 0.25), (-s * 0.7, 0.25), (-s * 0.7, -0.25),
+                             (s * 0.1, -0.25), (s * 0.1, -0.6)]))
+
+
+def hazard_icon():
+    outer = polygon([(0, 0.85), (0.9, -0.7), (-0.9, -0.7)])
+    inner = polygon([(0, 0.45), (0.5, -0.45), (-0.5, -0.45)])
+    return [(subtract(outer, inner), (0.95, 0.3, 0.2, 1.0))]
+
+
+def horn_icon():
+    return hud_icon(polygon([(-0.75, -0.22), (-0.35, -0.22), (0.35, -0.6), (0.35, 0.6), (-0.35, 0.22), (-0.75, 0.22)]),
+                    subtract(ring(0.35, 0, 0.55, 0.1), rounded_box(-0.1, 0, 0.5, 1, 0)))
+
+
+def headlight_icon():
+    lamp = union(subtract(circle(-0.2, 0, 0.55), rounded_box(-0.75, 0, 0.45, 0.7, 0)), rounded_box(-0.45, 0, 0.08, 0.52, 0.02))
+    beams = union(*[segment(0.45, y, 0.9, y, 0.1) for y in (-0.4, -0.13, 0.13, 0.4)])
+    return hud_icon(lamp, beams)
+
+
+HUD_ICONS = {
+    "freio_mao": handbrake_icon, "combustivel": fuel_icon, "motor": engine_icon,
+    "ocultar": lambda: eye_icon(True), "mostrar": lambda: eye_icon(False), "pausa": pause_icon,
+    "camera": camera_icon, "mais": more_icon, "limitador": limiter_icon, "animacoes": wrench_icon,
+    "camera_livre": free_camera_icon, "cabine": cab_icon, "guincho": tow_icon, "vidros": window_icon,
+    "luz_interna": bulb_icon, "limpador": wiper_icon, "musica": music_icon, "clima": weather_icon,
+    "ar": snowflake_icon, "mapa": map_icon, "seta_e": lambda: indicator_icon("left"),
+    "seta_d": lambda: indicator_icon("right"), "alerta": hazard_icon, "buzina": horn_icon,
+    "farol": headlight_icon, "velocimetro": gauge_icon,
+}
+
+
 # --- cargo thumbnails for the job board: a side view of the load on its chassis, 2:1 ---
 
 THUMB_W, THUMB_H = 192, 96
@@ -350,12 +502,21 @@ def main():
     here = os.path.dirname(os.path.abspath(__file__))
     out_dir = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "..", "data", "ui")
     os.makedirs(out_dir, exist_ok=True)
+    only = sys.argv[2:]  # optional names: redraw just these
     for name, make in ICONS.items():
+        if only and name not in only:
+            continue
         png(os.path.join(out_dir, name + ".png"), SIZE, SIZE, render(make()))
         print("wrote", os.path.join(out_dir, name + ".png"))
+    icon_dir = os.path.join(out_dir, "icones")
+    os.makedirs(icon_dir, exist_ok=True)
+    for name, make in HUD_ICONS.items():
+        if only and name not in only:
+            continue
+        png(os.path.join(icon_dir, name + ".png"), SIZE, SIZE, render(make()))
+        print("wrote", os.path.join(icon_dir, name + ".png"))
     cargo_dir = os.path.join(out_dir, "cargas")
     os.makedirs(cargo_dir, exist_ok=True)
-    only = sys.argv[2:]  # optional names: redraw just these
     for name, make in CARGO.items():
         if only and name not in only:
             continue

@@ -66,6 +66,12 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   }
 }
 
+void Transform::SetAsLastSibling() {
+  if (!parent_) return;
+  std::erase(parent_->children_, this);
+  parent_->children_.push_back(this);
+}
+
 Transform* Transform::Find(std::string_view path) const {
   const Transform* at = this;
   while (!path.empty()) {

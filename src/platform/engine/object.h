@@ -36,6 +36,8 @@ class Transform : public Trackable {
 
   // World position stays by default, as when an object is dragged under another in an editor.
   void SetParent(Transform* parent, bool worldPositionStays = true);
+  // Last among its parent's children: drawn over its siblings on a canvas.
+  void SetAsLastSibling();
 
   Vec3 localPosition{};
   Quat localRotation{};

@@ -15,8 +15,11 @@
 #include "platform/world/mesh_renderer.h"
 #include "platform/world/sky.h"
 #include "scenes/authoring/driving_aids.h"
+#include "scenes/authoring/hud_layout.h"
 #include "scenes/authoring/vehicle_models.h"
+#include "scenes/authoring/vehicle_templates.h"
 #include "vehicles/horn.h"
+#include "vehicles/painel_instrumentos.h"
 
 namespace estrada {
 
@@ -222,101 +225,151 @@ Manager_Truck* BuildCockpitHud(Engine& e, Transform* canvas) {
   for (int i = 0; i < 18; ++i) m->Empresas.push_back(renderer("Empresas" + std::to_string(i)));
   for (int i = 0; i < 8; ++i) m->Passageiros.push_back(renderer("Passageiros" + std::to_string(i)));
 
-  // --- the on-screen driving controls ---
+  // --- the HUD from its layout file, bound to the cockpit's fields by name ---
   Transform* c = canvas;
-  Ref<GameObject> rcc = h.Panel(c, "RCCCanvas", {}, true, Color::clear());
-  m->RCCCanvas = rcc;
-  Transform* r = &rcc->transform();
-  m->Acelerador = h.Img(r, "Acelerador", {1210, 120, 100, 170});
-  m->Freio = h.Img(r, "Freio", {1080, 100, 110, 120});
-  m->FreioRect = m->Freio;
-  m->SetaEsq = h.Img(r, "SetaEsq", {90, 110, 120, 120});
-  m->SetaDir = h.Img(r, "SetaDir", {240, 110, 120, 120});
-  m->Volante = h.Img(r, "Volante", {165, 140, 230, 230});
-  m->Volante->gameObject()->SetActive(false);
-  // Icons drawn by tools/icons/make_icons.py into data/ui/.
-  for (auto [img, icon] : {std::pair{&m->Acelerador, "ui/pedal_acelerador"},
-                           {&m->Freio, "ui/pedal_freio"},
-                           {&m->SetaEsq, "ui/seta_esquerda"},
-                           {&m->SetaDir, "ui/seta_direita"},
-                           {&m->Volante, "ui/volante"}})
-    (*img)->sprite = icon;
-  m->Marcha = h.Panel(r, "Marcha", {1210, 290, 90, 130}, true, {0.2f, 0.2f, 0.2f, 0.8f});
-  m->ControlGear = h.Btn(&m->Marcha->transform(), "ControlGear", "D/R", {45, 65, 80, 110});
-  m->Gear = h.Txt(&m->Marcha->transform(), "Gear", "D", {45, 120, 80, 24});
-  m->FreioDeMao = h.Panel(r, "FreioDeMao", {}, true, Color::clear());
-  Ref<Button> handbrake =
-      h.Btn(&m->FreioDeMao->transform(), "FDMao", "FREIO DE MÃO", {0, 0, 120, 60});
-  Hud::AnchorRight(handbrake, 0.5f);
-  m->FDMao = handbrake->GetComponent<RectTransform>();
+  HudLayout hud = HudLayout::Build(e, canvas, DataRoot() / "ui" / "cockpit_hud.json");
+  using M = Manager_Truck;
+  static const HudLayout::Campo<M, GameObject> kObjetos[] = {
+      {"RCCCanvas", &M::RCCCanvas},
+      {"Marcha", &M::Marcha},
+      {"FreioDeMao", &M::FreioDeMao},
+      {"AllButons", &M::AllButons},
+      {"PauseBTN", &M::BotaoPause},
+      {"DiaNoite", &M::BotaoClima},
+      {"Anim", &M::BotaoAnimacoes},
+      {"Musicas", &M::BotaoMusica},
+      {"AbreGuinchoBTN", &M::BotaoGuincho},
+      {"Vidros", &M::BotaoVidros},
+      {"LuzInterna", &M::BotaoLuzInterna},
+      {"BotaoCamera", &M::BotaoCamera},
+      {"BotaoCameraLivre", &M::BotaoCameraLivre},
+      {"BotaoRegCamIntVolante", &M::BotaoRegCamIntVolante},
+      {"BotaoLigarDesligar", &M::BotaoLigarDesligar},
+      {"AtivArCondicionado", &M::BotaoArCondicionado},
+      {"DesativArCondicionado", &M::BotaoArCondicionadoDesliga},
+      {"BotaoSetaEsquerda", &M::BotaoSetaEsquerda},
+      {"BotaoPiscaAlerta", &M::BotaoPiscaAlerta},
+      {"BotaoBuzina", &M::BotaoBuzina},
+      {"BotaoFarol", &M::BotaoFarol},
+      {"BotaoSetaDireita", &M::BotaoSetaDireita},
+      {"Minimapa", &M::Minimapa},
+      {"RetrovisoresHUD", &M::RetrovisoresHUD},
+      {"ChatTexto", &M::ChatTexto},
+      {"ScrollBar", &M::ScrollBar},
+      {"LimitadorDeVelocidade", &M::LimitadorDeVelocidade},
+      {"TelaMusicas", &M::TelaMusicas},
+      {"CanvasTempo", &M::CanvasTempo},
+      {"AvisoFreteConcluido", &M::AvisoFreteConcluido},
+      {"TelaAnim", &M::TelaAnim},
+      {"TelaAnimBUS", &M::TelaAnimBUS},
+      {"CanvasConfigurações", &M::CanvasConfigurações},
+  };
+  static const HudLayout::Campo<M, Button> kBotoes[] = {
+      {"ControlGear", &M::ControlGear},
+      {"Oculta", &M::Oculta},
+      {"Ativa", &M::Ativa},
+      {"PauseBTN", &M::PauseBTN},
+      {"DiaNoite", &M::DiaNoite},
+      {"Anim", &M::Anim},
+      {"Musicas", &M::Musicas},
+      {"AtivadorDoLimitadorDeVelocidade", &M::AtivadorDoLimitadorDeVelocidade},
+      {"AbreGuinchoBTN", &M::AbreGuinchoBTN},
+      {"Vidros", &M::Vidros},
+      {"LuzInterna", &M::LuzInterna},
+      {"Limpadores", &M::Limpadores},
+      {"AtivArCondicionado", &M::AtivArCondicionado},
+      {"DesativArCondicionado", &M::DesativArCondicionado},
+      {"Sair", &M::Sair},
+      {"GPS", &M::GPS},
+      {"Entrar", &M::Entrar},
+      {"EntrarSair", &M::EntrarSair},
+      {"OcultaBaixo", &M::OcultaBaixo},
+      {"AtivaBaixo", &M::AtivaBaixo},
+      {"Baixo", &M::Baixo},
+      {"Cima", &M::Cima},
+      {"AnimCapo", &M::AnimCapo},
+      {"AnimParasol", &M::AnimParasol},
+      {"AbreAnimPortaEsquerda", &M::AbreAnimPortaEsquerda},
+      {"FechaAnimPortaEsquerda", &M::FechaAnimPortaEsquerda},
+      {"AbreAnimPortaDireita", &M::AbreAnimPortaDireita},
+      {"FechaAnimPortaDireita", &M::FechaAnimPortaDireita},
+      {"Cortinas", &M::Cortinas},
+      {"Janelas", &M::Janelas},
+      {"Bagageiros", &M::Bagageiros},
+      {"TampaMotor", &M::TampaMotor},
+      {"CTRLSetas", &M::CTRLSetas},
+      {"CTRLVolante", &M::CTRLVolante},
+      {"CTRLAcelerometro", &M::CTRLAcelerometro},
+      {"DesativaTrafego", &M::DesativaTrafego},
+      {"AtivaTrafego", &M::AtivaTrafego},
+      {"DesativaDetalhes", &M::DesativaDetalhes},
+      {"AtivaDetalhes", &M::AtivaDetalhes},
+      {"DesativaEfeito", &M::DesativaEfeito},
+      {"AtivaEfeito", &M::AtivaEfeito},
+      {"DesativaEnviro", &M::DesativaEnviro},
+      {"AtivaEnviro", &M::AtivaEnviro},
+      {"ResumeBTN", &M::ResumeBTN},
+      {"RetornarMenu", &M::RetornarMenu},
+  };
+  static const HudLayout::Campo<M, Image> kImagens[] = {
+      {"Acelerador", &M::Acelerador}, {"Freio", &M::Freio},
+      {"Freio", &M::FreioRect},       {"SetaEsq", &M::SetaEsq},
+      {"SetaDir", &M::SetaDir},       {"Volante", &M::Volante},
+      {"MinimapaIMG", &M::MinimapaIMG}, {"EntrarSair", &M::EnterExit},
+      {"EntrarSairIcone", &M::BotaoEntrarSair},
+  };
+  static const HudLayout::Campo<M, Text> kTextos[] = {
+      {"Gear", &M::Gear},
+      {"VelocidadeLimite", &M::VelocidadeLimite},
+      {"Clima", &M::Clima},
+      {"Horario", &M::Horario},
+      {"ValorDoFreteFinalizado", &M::ValorDoFreteFinalizado},
+  };
+  static const HudLayout::Campo<M, Slider> kSliders[] = {
+      {"UIButtonSensitivitySlider", &M::UIButtonSensitivitySlider},
+      {"UIButtonGravitySlider", &M::UIButtonGravitySlider},
+      {"gyroSensitivitySlider", &M::gyroSensitivitySlider},
+      {"RenderVeh", &M::RenderVeh},
+      {"FOV", &M::FOV},
+      {"DistanciaVeiculo", &M::DistanciaVeiculo},
+  };
+  static const HudLayout::Campo<M, RectTransform> kRetangulos[] = {
+      {"FDMao", &M::FDMao},
+      {"Sair", &M::SairRect},
+      {"AtivArCondicionado", &M::ReposACDesligado},
+      {"DesativArCondicionado", &M::ReposACLigado},
+  };
+  hud.Bind(*m, kObjetos);
+  hud.Bind(*m, kBotoes);
+  hud.Bind(*m, kImagens);
+  hud.Bind(*m, kTextos);
+  hud.Bind(*m, kSliders);
+  hud.Bind(*m, kRetangulos);
+  // The settings rows, each button by its index in the row.
+  struct Fileira {
+    const char* campo;
+    Manager_Truck::Btns Manager_Truck::*botoes;
+    void (Manager_Truck::*op)(int);
+  };
+  const Fileira fileiras[] = {{"btns_quality", &M::btns_quality, &M::btn_Quality},
+                              {"btns_shadow", &M::btns_shadow, &M::btn_Sombra},
+                              {"btns_antialiasing", &M::btns_antialiasing, &M::btn_Antialiasing},
+                              {"btns_anisotropic", &M::btns_anisotropic, &M::btn_AntrostopicFilter},
+                              {"btns_resolucao", &M::btns_resolucao, &M::btn_Resolucao}};
+  Ref<Manager_Truck> self = m;
+  for (const Fileira& f : fileiras) {
+    for (int i = 0;; ++i) {
+      Button* b = hud.Get<Button>(f.campo + std::to_string(i));
+      if (!b) break;
+      (m->*f.botoes).push_back(b);
+      auto op = f.op;
+      b->onClick.AddListener([self, op, i] {
+        if (self) (self.get()->*op)(i);
+      });
+    }
+  }
 
-  // --- every HUD button ---
-  Ref<GameObject> all = h.Panel(c, "AllButons", {}, true, Color::clear());
-  m->AllButons = all;
-  Transform* a = &all->transform();
-  // Left column.
-  m->Oculta = h.Btn(a, "Oculta", "OCULTAR HUD", Cell(80, 560, 0));
-  m->Ativa = h.Btn(a, "Ativa", "MOSTRAR HUD", Cell(80, 560, 0), false);
-  m->PauseBTN = h.Btn(a, "PauseBTN", "PAUSA", Cell(80, 560, 1));
-  m->BotaoPause = m->PauseBTN->gameObject();
-  m->DiaNoite = h.Btn(a, "DiaNoite", "CLIMA", Cell(80, 560, 2));
-  m->BotaoClima = m->DiaNoite->gameObject();
-  m->Anim = h.Btn(a, "Anim", "ANIMAÇÕES", Cell(80, 560, 3));
-  m->BotaoAnimacoes = m->Anim->gameObject();
-  m->Musicas = h.Btn(a, "Musicas", "MÚSICAS", Cell(80, 560, 4), false);
-  m->BotaoMusica = m->Musicas->gameObject();
-  m->AtivadorDoLimitadorDeVelocidade =
-      h.Btn(a, "AtivadorDoLimitadorDeVelocidade", "LIMITADOR", Cell(80, 560, 5));
-  // Second column.
-  m->AbreGuinchoBTN = h.Btn(a, "AbreGuinchoBTN", "GUINCHO", Cell(240, 560, 0));
-  m->BotaoGuincho = m->AbreGuinchoBTN->gameObject();
-  m->Vidros = h.Btn(a, "Vidros", "VIDROS", Cell(240, 560, 1));
-  m->BotaoVidros = m->Vidros->gameObject();
-  m->LuzInterna = h.Btn(a, "LuzInterna", "LUZ INTERNA", Cell(240, 560, 2));
-  m->BotaoLuzInterna = m->LuzInterna->gameObject();
-  m->Limpadores = h.Btn(a, "Limpadores", "LIMPADORES", Cell(240, 560, 3));
-  m->BotaoCamera = h.Btn(a, "BotaoCamera", "CÂMERA", Cell(240, 560, 4))->gameObject();
-  m->BotaoCameraLivre =
-      h.Btn(a, "BotaoCameraLivre", "CÂMERA LIVRE", Cell(240, 560, 5))->gameObject();
-  m->BotaoRegCamIntVolante =
-      h.Btn(a, "BotaoRegCamIntVolante", "CÂMERA INTERNA", Cell(240, 560, 6))->gameObject();
-  m->BotaoLigarDesligar = h.Btn(a, "BotaoLigarDesligar", "MOTOR", Cell(400, 560, 0))->gameObject();
-  // Air conditioning, anchored from the top-right corner.
-  m->AtivArCondicionado = h.Btn(a, "AtivArCondicionado", "AR LIGAR", {0, 0, 110, 50});
-  m->DesativArCondicionado =
-      h.Btn(a, "DesativArCondicionado", "AR DESLIGAR", {0, 0, 110, 50}, false);
-  for (const Ref<Button>& ac : {m->AtivArCondicionado, m->DesativArCondicionado}) {
-    Hud::AnchorRight(ac, 1);
-    ac->GetComponent<RectTransform>()->anchoredPosition = {-59, -384};
-  }
-  m->BotaoArCondicionado = m->AtivArCondicionado->gameObject();
-  m->BotaoArCondicionadoDesliga = m->DesativArCondicionado->gameObject();
-  m->ReposACDesligado = m->AtivArCondicionado->GetComponent<RectTransform>();
-  m->ReposACLigado = m->DesativArCondicionado->GetComponent<RectTransform>();
-  // Leave, enter and the map.
-  m->Sair = h.Btn(a, "Sair", "SAIR", {1210, 420, 110, 50});
-  m->SairRect = m->Sair->GetComponent<RectTransform>();
-  m->GPS = h.Btn(a, "GPS", "GPS", {1210, 480, 110, 50});
-  m->Entrar = h.Btn(c, "Entrar", "ENTRAR", {640, 200, 200, 60}, false);
-  m->EntrarSair = h.Btn(a, "EntrarSair", "", {1080, 420, 110, 50});
-  m->EnterExit = m->EntrarSair->GetComponent<Image>();
-  m->BotaoEntrarSair = h.Img(&m->EntrarSair->transform(), "BotaoEntrarSair", {55, 25, 40, 40});
-  m->BotaoEntrarSair->sprite = "ui/porta";
-  // The lower row, shown on request.
-  m->OcultaBaixo = h.Btn(a, "OcultaBaixo", "▼", {640, 95, 60, 30}, false);
-  m->AtivaBaixo = h.Btn(a, "AtivaBaixo", "▲", {640, 95, 60, 30});
-  const char* lower[] = {"BotaoSetaEsquerda", "BotaoPiscaAlerta", "BotaoBuzina", "BotaoFarol",
-                         "BotaoSetaDireita"};
-  const char* lowerLabel[] = {"◄", "ALERTA", "BUZINA", "FAROL", "►"};
-  for (int i = 0; i < 5; ++i) {
-    Ref<Button> b = h.Btn(a, lower[i], lowerLabel[i], {440 + 100.0f * i, 45, 90, 55}, false);
-    std::string n = lower[i];
-    if (n == "BotaoSetaEsquerda") m->BotaoSetaEsquerda = b->gameObject();
-    if (n == "BotaoPiscaAlerta") m->BotaoPiscaAlerta = b->gameObject();
-    if (n == "BotaoBuzina") m->BotaoBuzina = b->gameObject();
-    if (n == "BotaoFarol") m->BotaoFarol = b->gameObject();
-    if (n == "BotaoSetaDireita") m->BotaoSetaDireita = b->gameObject();
-  }
+  // --- what the HUD's own widgets do beyond the cockpit's bindings ---
   m->BotaoBuzina->AddComponent<Horn>();
   // The lamp switches and the view button act on the vehicle being driven now.
   Ref<Manager_Truck> cockpit = m;
@@ -342,113 +395,23 @@ Manager_Truck* BuildCockpitHud(Engine& e, Transform* canvas) {
       chase->view = chase->view == ChaseCamera::View::Cab ? ChaseCamera::View::Chase
                                                           : ChaseCamera::View::Cab;
   });
-
-  // Minimap, chat.
-  // The frame of the minimap; the vehicle's MinimapCam draws the map into the clear middle.
-  m->Minimapa = h.Panel(c, "Minimapa", {1170, 560, 200, 150}, true, {0, 0, 0, 0.5f});
-  m->MinimapaIMG = h.Img(&m->Minimapa->transform(), "MinimapaIMG", {100, 75, 190, 140},
-                         {1, 1, 1, 0});
-  // The rear-view mirrors: what LeftCam and RightCam last drew into the mirror textures.
-  m->RetrovisoresHUD = h.Panel(c, "RetrovisoresHUD", {}, false, Color::clear());
-  for (auto [name, texture, x] : {std::tuple{"RetrovisorEsquerdoHUD", m->leftTexture, 380.0f},
-                                  {"RetrovisorDireitoHUD", m->rightTexture, 900.0f}}) {
-    Ref<Image> view = h.Img(&m->RetrovisoresHUD->transform(), name, {x, 660, 160, 90},
-                            Color::white());
-    view->sprite = texture;
+  if (GameObject* painel = hud.Find("Painel")) {
+    auto* d = painel->AddComponent<PainelInstrumentos>();
+    d->cockpit = m;
+    d->Velocidade = hud.Get<Text>("PainelVelocidade");
+    d->Marcha = hud.Get<Text>("PainelMarcha");
+    d->Combustivel = hud.Get<Image>("PainelCombustivel");
+    d->Motor = hud.Get<Image>("PainelMotor");
+    d->Rotacao = hud.Get<Image>("PainelRotacao");
   }
-  m->ChatTexto = h.Txt(c, "ChatTexto", "", {330, 640, 420, 80}, 18)->gameObject();
-  m->ScrollBar = h.Panel(c, "ScrollBar", {550, 640, 12, 80}, true, {1, 1, 1, 0.4f});
-
-  // Speed limiter.
-  m->LimitadorDeVelocidade = h.Panel(c, "LimitadorDeVelocidade", {240, 180, 220, 70});
-  Transform* lim = &m->LimitadorDeVelocidade->transform();
-  m->Baixo = h.Btn(lim, "Baixo", "-", {30, 35, 50, 50});
-  m->VelocidadeLimite = h.Txt(lim, "VelocidadeLimite", "", {110, 35, 90, 50}, 28);
-  m->Cima = h.Btn(lim, "Cima", "+", {190, 35, 50, 50});
-
-  // --- screens ---
-  m->TelaMusicas = h.Screen(c, "TelaMusicas", "MÚSICAS");
-  m->CanvasTempo = h.Screen(c, "CanvasTempo", "CLIMA");
-  m->Clima = h.Txt(&m->CanvasTempo->transform(), "Clima", "", {450, 400, 600, 40}, 30);
-  m->Horario = h.Txt(&m->CanvasTempo->transform(), "Horario", "", {450, 340, 600, 40}, 26);
+  // MAIS opens and closes the group of secondary actions.
+  if (Button* mais = hud.Get<Button>("BotaoMais")) {
+    Ref<GameObject> grupo = hud.Find("MaisAcoes");
+    mais->onClick.AddListener([grupo] {
+      if (grupo) grupo->SetActive(!grupo->activeSelf());
+    });
+  }
   sky->weatherLabel = m->Clima;
-  m->CanvasGPS = h.Panel(c, "CanvasGPS", {}, false, Color::clear());
-  m->VoltarGPS = h.Btn(&m->CanvasGPS->transform(), "VoltarGPS", "VOLTAR", {1180, 670, 160, 50});
-  m->AvisoFreteConcluido = h.Panel(c, "AvisoFreteConcluido", {640, 520, 520, 80});
-  h.Txt(&m->AvisoFreteConcluido->transform(), "AvisoFreteConcluidoTexto", "ENTREGA CONCLUÍDA!",
-        {260, 40, 500, 60}, 30);
-
-  // Animation menus: moving parts of trucks and of buses.
-  m->TelaAnim = h.Screen(c, "TelaAnim", "ANIMAÇÕES");
-  m->TelaAnimBUS = h.Screen(c, "TelaAnimBUS", "ANIMAÇÕES");
-  {
-    Transform* t = &m->TelaAnim->transform();
-    m->AnimCapo = h.Btn(t, "AnimCapo", "CAPÔ", Cell(150, 440, 0));
-    m->AnimParasol = h.Btn(t, "AnimParasol", "PARA-SOL", Cell(150, 440, 1));
-    m->AbreAnimPortaEsquerda =
-        h.Btn(t, "AbreAnimPortaEsquerda", "ABRIR PORTA E", Cell(350, 440, 0));
-    m->FechaAnimPortaEsquerda =
-        h.Btn(t, "FechaAnimPortaEsquerda", "FECHAR PORTA E", Cell(350, 440, 0), false);
-    m->AbreAnimPortaDireita = h.Btn(t, "AbreAnimPortaDireita", "ABRIR PORTA D", Cell(350, 440, 1));
-    m->FechaAnimPortaDireita =
-        h.Btn(t, "FechaAnimPortaDireita", "FECHAR PORTA D", Cell(350, 440, 1), false);
-    m->Cortinas = h.Btn(t, "Cortinas", "CORTINAS", Cell(550, 440, 0));
-    m->Janelas = h.Btn(t, "Janelas", "JANELAS", Cell(550, 440, 1));
-    Transform* b = &m->TelaAnimBUS->transform();
-    m->Bagageiros = h.Btn(b, "Bagageiros", "BAGAGEIROS", Cell(250, 440, 0));
-    m->TampaMotor = h.Btn(b, "TampaMotor", "TAMPA MOTOR", Cell(450, 440, 0));
-  }
-
-  // --- pause screen and settings ---
-  m->CanvasConfigurações = h.Panel(c, "CanvasConfigurações", {640, 360, 1240, 700});
-  Transform* s = &m->CanvasConfigurações->transform();
-  h.Txt(s, "TituloConfiguracoes", "CONFIGURAÇÕES", {620, 670, 600, 40}, 30);
-  auto row = [&](const std::string& field, const std::string& title,
-                 std::vector<std::string> labels, float y, Manager_Truck::Btns* out,
-                 void (Manager_Truck::*op)(int)) {
-    h.Txt(s, field + "Titulo", title, {110, y, 200, 40}, 20);
-    Ref<Manager_Truck> self = m;
-    for (size_t i = 0; i < labels.size(); ++i) {
-      Ref<Button> b =
-          h.Btn(s, field + std::to_string(i), labels[i], {300 + 150.0f * i, y, 140, 44});
-      int index = static_cast<int>(i);
-      b->onClick.AddListener([self, op, index] {
-        if (self) (self.get()->*op)(index);
-      });
-      out->push_back(b);
-    }
-  };
-  row("btns_quality", "QUALIDADE", {"MUITO BAIXA", "BAIXA", "MÉDIA", "ALTA", "MUITO ALTA", "ULTRA"},
-      610, &m->btns_quality, &Manager_Truck::btn_Quality);
-  row("btns_shadow", "SOMBRAS", {"DESLIGADAS", "SIMPLES", "TODAS"}, 555, &m->btns_shadow,
-      &Manager_Truck::btn_Sombra);
-  row("btns_antialiasing", "ANTI-SERRILHADO", {"DESLIGADO", "2X", "4X", "8X"}, 500,
-      &m->btns_antialiasing, &Manager_Truck::btn_Antialiasing);
-  row("btns_anisotropic", "ANISOTRÓPICO", {"DESLIGADO", "LIGADO", "FORÇADO"}, 445,
-      &m->btns_anisotropic, &Manager_Truck::btn_AntrostopicFilter);
-  row("btns_resolucao", "RESOLUÇÃO", {"", "", "", ""}, 390, &m->btns_resolucao,
-      &Manager_Truck::btn_Resolucao);
-  for (auto& b : m->btns_resolucao)  // the label is written from the native size at start
-    h.Txt(&b->transform(), "Text", "", {70, 22, 140, 44}, 20);
-  h.Txt(s, "ControleTitulo", "CONTROLE", {110, 335, 200, 40}, 20);
-  m->CTRLSetas = h.Btn(s, "CTRLSetas", "SETAS", {300, 335, 140, 44});
-  m->CTRLVolante = h.Btn(s, "CTRLVolante", "VOLANTE", {450, 335, 140, 44});
-  m->CTRLAcelerometro = h.Btn(s, "CTRLAcelerometro", "INCLINAÇÃO", {600, 335, 140, 44});
-  Ref<Manager_Truck> self = m;
-  auto slider = [&](const std::string& name, const std::string& title, float y, float lo, float hi,
-                    float v) {
-    h.Txt(s, name + "Titulo", title, {110, y, 200, 30}, 18);
-    return h.Sld(s, name, {400, y, 360, 30}, lo, hi, v);
-  };
-  m->UIButtonSensitivitySlider =
-      slider("UIButtonSensitivitySlider", "SENSIBILIDADE", 280, 0.5f, 10, m->UIButtonSensitivity);
-  m->UIButtonGravitySlider =
-      slider("UIButtonGravitySlider", "RETORNO", 235, 0.5f, 10, m->UIButtonGravity);
-  m->gyroSensitivitySlider =
-      slider("gyroSensitivitySlider", "INCLINAÇÃO", 190, 0.5f, 5, m->gyroSensitivity);
-  m->RenderVeh = slider("RenderVeh", "DISTÂNCIA DE VISÃO", 145, 100, 2000, 1000);
-  m->FOV = slider("FOV", "CAMPO DE VISÃO", 100, 40, 80, 55);
-  m->DistanciaVeiculo = slider("DistanciaVeiculo", "DISTÂNCIA DA CÂMERA", 55, 5, 25, 8);
   m->UIButtonSensitivitySlider->onValueChanged.AddListener([self](float v) {
     if (self) self->SetUIButtonSensitivity(v);
   });
@@ -461,24 +424,11 @@ Manager_Truck* BuildCockpitHud(Engine& e, Transform* canvas) {
   m->RenderVeh->onValueChanged.AddListener([self](float) {
     if (self) self->ASaveRenderDis();
   });
-  // Switches, in pairs on the same spot.
-  auto pair = [&](const std::string& off, const std::string& on, const std::string& label, float x,
-                  float y, Ref<Button>* offBtn, Ref<Button>* onBtn) {
-    *offBtn = h.Btn(s, off, "DESLIGAR " + label, {x, y, 230, 44});
-    *onBtn = h.Btn(s, on, "LIGAR " + label, {x, y, 230, 44}, false);
-  };
-  pair("DesativaTrafego", "AtivaTrafego", "TRÁFEGO", 1000, 280, &m->DesativaTrafego,
-       &m->AtivaTrafego);
-  pair("DesativaDetalhes", "AtivaDetalhes", "DETALHES", 1000, 230, &m->DesativaDetalhes,
-       &m->AtivaDetalhes);
-  pair("DesativaEfeito", "AtivaEfeito", "EFEITOS", 1000, 180, &m->DesativaEfeito, &m->AtivaEfeito);
-  pair("DesativaEnviro", "AtivaEnviro", "CICLO DIA/NOITE", 1000, 130, &m->DesativaEnviro,
-       &m->AtivaEnviro);
-  m->ResumeBTN = h.Btn(s, "ResumeBTN", "CONTINUAR", {900, 50, 200, 50});
   m->ResumeBTN->onClick.AddListener([panel = m->CanvasConfigurações] {
     if (panel) panel->SetActive(false);
   });
-  m->RetornarMenu = h.Btn(s, "RetornarMenu", "MENU", {1120, 50, 180, 50});
+  m->CanvasGPS = h.Panel(c, "CanvasGPS", {}, false, Color::clear());
+  m->VoltarGPS = h.Btn(&m->CanvasGPS->transform(), "VoltarGPS", "VOLTAR", {1180, 670, 160, 50});
 
   // --- workshop, lights and paint shop ---
   m->IconeOficina = e.CreateObject("IconeOficina");
@@ -741,8 +691,6 @@ Manager_Truck* BuildCockpitHud(Engine& e, Transform* canvas) {
   m->AvisoCaminhoFrete = h.Panel(c, "AvisoCaminhoFrete", {640, 560, 560, 70});
   h.Txt(&m->AvisoCaminhoFrete->transform(), "AvisoCaminhoFreteTexto", "SIGA A ROTA NO GPS",
         {280, 35, 540, 60}, 26);
-  m->ValorDoFreteFinalizado =
-      h.Txt(&m->AvisoFreteConcluido->transform(), "ValorDoFreteFinalizado", "", {260, 10, 500, 30});
   Ref<GameObject> timers = h.Panel(c, "Cronometros", {640, 640, 200, 40}, true, Color::clear());
   for (int i = 0; i < 12; ++i) {
     Ref<Text> t = h.Txt(&timers->transform(), "cronometroText" + std::to_string(i), "0.00 MIN",

@@ -177,6 +177,12 @@ void BuildDrivingScene(Engine& e, bool online) {
   spawn->SistemaFretes = frete;
   spawn->SistemaPassageiros = passageiros;
 
+  // The screens that cover the HUD draw over everything built before them (the trip timer,
+  // the top buttons), so no text shows through.
+  for (const char* n : {"CanvasGPS", "TelaMusicas", "CanvasTempo", "TelaAnim", "TelaAnimBUS",
+                        "CanvasConfigurações"})
+    if (GameObject* s = e.Find(n, true)) s->transform().SetAsLastSibling();
+
   // Offline and online, the vehicle comes into being through the network session: this
   // device's own host offline, a game server online.
   AddNetworkSession(e, online);
