@@ -57,7 +57,10 @@ TEST_F(HudOverlap, NothingOnTheDrivingHudCoversAnythingElse) {
   StartMenu();
   Press("EscolheuJogar");
   Press("EscolheuCaminhao");
-  Press("ComprasCaminhao/BotaoComecar1");
+  Press("ModeloCargo2218/BotaoCompra1");
+  Press("ModeloCargo2218/DesejaComrpar1/ComprarVeiculoo1");
+  engine.Frame();
+  Press("ModeloCargo2218/BotaoComecar1");
   Press("EscolheuCargo2218/ObjAtual/EscolheuOffline");
   Press("EscolheuCargo2218/OBJAtivaOffline/BotaoJogarOffline");
   engine.Frames(2);

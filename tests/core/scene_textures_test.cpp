@@ -58,22 +58,28 @@ TEST_F(SceneTextures, EveryNameInTheMenuAndEachDriveIsAFileOrAMirror) {
   struct Case {
     const char* dealership;
     const char* panel;
-    const char* button;
+    int index;  // the model's place in its showroom, from 1
     const char* model;
     const char* start;
   };
-  for (Case c : {Case{"EscolheuCaminhao", "ComprasCaminhao", "BotaoComecar1", "Cargo2218",
-                      "BTNSaoCristovao"},
-                 Case{"EscolheuCaminhao", "ComprasCaminhao", "BotaoComecar9", "ScaniaS730",
-                      "BTNSaoCristovao"},
-                 Case{"EscolheuOnibus", "ComprasOnibus", "BotaoComecar1", "MonoblocoO371",
+  for (Case c : {Case{"EscolheuCaminhao", "ComprasCaminhao", 1, "Cargo2218", "BTNSaoCristovao"},
+                 Case{"EscolheuCaminhao", "ComprasCaminhao", 3, "Scania111", "BTNSaoCristovao"},
+                 Case{"EscolheuOnibus", "ComprasOnibus", 1, "MonoblocoO371",
                       "BTNRodoviariaSaoCristovao"},
-                 Case{"EscolheuVans", "ComprasVans", "BotaoComecar1", "Ducato", "BTNSaoCristovao"}}) {
+                 Case{"EscolheuVans", "ComprasVans", 1, "Ducato", "BTNSaoCristovao"}}) {
     SetUp();
     StartMenu();
     Press("EscolheuJogar");
     Press(c.dealership);
-    Press(std::string(c.panel) + "/" + c.button);
+    for (int i = 1; i < c.index; ++i) Press(std::string(c.panel) + "/BotaoProximo");
+    DataGame::Result = 1e6f;  // enough for any model
+    engine.Frame();
+    const std::string n = std::to_string(c.index);
+    const std::string modelo = std::string("Modelo") + c.model;
+    Press(modelo + "/BotaoCompra" + n);
+    Press(modelo + "/DesejaComrpar" + n + "/ComprarVeiculoo" + n);
+    engine.Frame();
+    Press(modelo + "/BotaoComecar" + n);
     std::string screen = std::string("Escolheu") + c.model;
     Press(screen + "/ObjAtual/EscolheuOffline");
     Press(screen + "/OBJAtivaOffline/BotaoJogarOffline");
