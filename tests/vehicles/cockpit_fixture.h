@@ -60,6 +60,8 @@ class CockpitFixture : public ::testing::Test {
     E().BeginBatch();
     GameObject* canvas = ui::Panel(E(), nullptr, "CanvasHUD");
     m = BuildCockpitHud(E(), &canvas->transform());
+    // The secondary actions open, as after a press on MAIS, so their buttons are on screen.
+    E().Find("MaisAcoes", true)->SetActive(true);
     m->ScriptCeu->changeWeather = false;
     GameObject* car = E().CreateObject("Caminhao");
     car->tag = "Player";

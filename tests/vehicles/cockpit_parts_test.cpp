@@ -189,7 +189,7 @@ TEST_F(Parts, FreeCameraTurnsByDragOffTheHudAndMovesByButtons) {
   E().Frame();
   EXPECT_NEAR(camObj->transform().eulerAngles().y, 1, 1e-3f);
   // Over a HUD button the drag is the button's.
-  Vec2 onButton{1210, 480};  // the map button
+  Vec2 onButton{1120, 435};  // the map button
   in.SetPointer(onButton, true);
   E().Frame();
   in.SetPointer({onButton.x + 10, onButton.y}, true);
