@@ -691,7 +691,7 @@ Manager_Truck* BuildCockpitHud(Engine& e, Transform* canvas) {
   m->AvisoCaminhoFrete = h.Panel(c, "AvisoCaminhoFrete", {640, 560, 560, 70});
   h.Txt(&m->AvisoCaminhoFrete->transform(), "AvisoCaminhoFreteTexto", "SIGA A ROTA NO GPS",
         {280, 35, 540, 60}, 26);
-  Ref<GameObject> timers = h.Panel(c, "Cronometros", {640, 640, 200, 40}, true, Color::clear());
+  Ref<GameObject> timers = h.Panel(c, "Cronometros", {640, 630, 200, 40}, true, Color::clear());
   for (int i = 0; i < 12; ++i) {
     Ref<Text> t = h.Txt(&timers->transform(), "cronometroText" + std::to_string(i), "0.00 MIN",
                         {100, 20, 200, 40}, 22);

@@ -95,8 +95,8 @@ void BuildDrivingScene(Engine& e, bool online) {
   GameObject* canvas = Panel(e, nullptr, "CanvasHUD");
   Transform* c = &canvas->transform();
   auto* money = canvas->AddComponent<Dinheiro>();
-  money->MoneyUI = MakeText(e, c, "MoneyUI", "", {1100, 690, 340, 40}, 30);
-  money->MoneyUI2 = MakeText(e, c, "MoneyUI2", "", {1100, 650, 340, 30}, 20);
+  money->MoneyUI = MakeText(e, c, "MoneyUI", "", {1150, 690, 240, 40}, 30);
+  money->MoneyUI2 = MakeText(e, c, "MoneyUI2", "", {1150, 650, 240, 30}, 20);
   if (online) sm->PlayersInRoom = MakeText(e, c, "PlayersInRoom", "", {640, 690, 300, 30}, 20);
 
   auto* menu = canvas->AddComponent<Menu>();
