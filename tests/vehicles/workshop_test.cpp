@@ -210,6 +210,8 @@ TEST_F(WorkshopTest, ThePaintShopPlacesTheVehicleAndASolidColourRemovesTheSkin) 
 TEST_F(WorkshopTest, MovingPartsFlipTheirPairsAndTheDoorsSwing) {
   Truck_Manager& t = *tm;
   const bool capo = t.CapoAberto->activeSelf();
+  // The animation menu waits among the secondary actions, behind MAIS.
+  Click(engine->Find("BotaoMais", true)->GetComponent<Button>());
   Click(m->Anim);
   Click(m->AnimCapo);
   EXPECT_NE(t.CapoAberto->activeSelf(), capo);
