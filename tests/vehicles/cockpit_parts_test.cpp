@@ -183,9 +183,9 @@ TEST_F(Parts, FreeCameraTurnsByDragOffTheHudAndMovesByButtons) {
   cam->SensibilidadeMover = 0.5f;
   E().Frame();
   Input& in = E().input();
-  in.SetPointer({640, 400}, true);
+  in.SetPointer({640, 650}, true);  // clear of the HUD, above the open secondary actions
   E().Frame();
-  in.SetPointer({650, 400}, true);  // 10 units right: yaw + 10 * 6 / 60 = 1 degree
+  in.SetPointer({650, 650}, true);  // 10 units right: yaw + 10 * 6 / 60 = 1 degree
   E().Frame();
   EXPECT_NEAR(camObj->transform().eulerAngles().y, 1, 1e-3f);
   // Over a HUD button the drag is the button's.
