@@ -1,5 +1,7 @@
 #include "vehicles/manager_truck.h"
 
+#include "platform/physics/collider.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -187,6 +189,17 @@ void Manager_Truck::BindHud() {
   BindOficina();
 }
 
+float Manager_Truck::ComprimentoCarreta(const Truck_Manager& tm) {
+  float length = 0;
+  for (const Ref<GameObject>* t :
+       {&tm.CargaContainer, &tm.CargaCegonha, &tm.CargaCombustivel, &tm.CargaSilo, &tm.CargaCacamba,
+        &tm.CargaCacamba2, &tm.CargaPrancha, &tm.CargaVerduras, &tm.CargaPallets}) {
+    if (!*t || !(*t)->activeInHierarchy()) continue;
+    if (auto* box = (*t)->GetComponent<BoxCollider>()) length += box->size.z;
+  }
+  return length;
+}
+
 void Manager_Truck::Update() {
   Show(RetrovisoresHUD, mirrorEnabled && truckManagerCode);
   if (!truckManagerCode) return;
@@ -272,7 +285,9 @@ void Manager_Truck::Update() {
   }
   if (vc) {
     if (FOV) vc->camera.minimumFOV = FOV->value();
-    if (DistanciaVeiculo) vc->camera.distance = DistanciaVeiculo->value();
+    // A hitched trailer's length goes behind the chosen distance, so the camera stays clear of
+    // the trailer's body.
+    if (DistanciaVeiculo) vc->camera.distance = DistanciaVeiculo->value() + ComprimentoCarreta(tm);
     if (VehicleSettings* s = settings) {
       s->UIButtonSensitivity = UIButtonSensitivity;
       s->UIButtonGravity = UIButtonGravity;
@@ -457,7 +472,15 @@ void Manager_Truck::SairDoVeiculo() {
   Show(tm.Person, false);
   if (tm.EntrarSair) {
     Vec3 at = tm.EntrarSair->position();
-    if (Personagem) Personagem->transform().SetPosition(at);
+    if (Personagem) {
+      Personagem->transform().SetPosition(at);
+      // Facing the way the vehicle faces, beside it: the camera behind the driver then stands
+      // along the vehicle's side, not in the cab it was left facing into.
+      Vec3 heading = tm.transform().forward();
+      heading.y = 0;
+      if (heading.sqrMagnitude() > 1e-4f)
+        Personagem->transform().SetRotation(Quat::LookRotation(heading.normalized()));
+    }
     if (Personagem2) Personagem2->transform().SetPosition(at);
   }
   if (tm.RBVeiculo) tm.RBVeiculo->SetKinematic(true);

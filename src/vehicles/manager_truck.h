@@ -419,6 +419,8 @@ class Manager_Truck : public Component {
   long long mirrorRenders() const { return mirror_renders_; }
   // The controller of the vehicle driven now, or null.
   VehicleController* Veiculo() const;
+  // The length of the trailers shown behind the vehicle (metres), 0 without one.
+  static float ComprimentoCarreta(const Truck_Manager& tm);
 
  private:
   // The registry whose kind flags count: its `Controlador`, or itself when that is unset.

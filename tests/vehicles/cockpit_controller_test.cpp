@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "vehicles/cockpit_fixture.h"
 
 namespace estrada {
@@ -105,6 +107,28 @@ void MakeDoubleDecker(Truck_Manager& t) {
 }
 void MakeVan(Truck_Manager& t) {
   t.Van = true;
+}
+
+TEST_F(Cockpit, TheCamerasStayOutsideTheVehicleAndItsTrailer) {
+  Build();
+  // Behind the vehicle by the chosen distance, and by the trailer's length once one is shown.
+  E().Frame();
+  const float chosen = m->DistanciaVeiculo->value();
+  EXPECT_FLOAT_EQ(vc->camera.distance, chosen);
+  GameObject* trailer = E().CreateObject("CargaContainer", &tm->transform());
+  trailer->AddComponent<BoxCollider>()->size = {2.5f, 2.8f, 12.5f};
+  tm->CargaContainer = trailer;
+  E().Frame();
+  EXPECT_FLOAT_EQ(vc->camera.distance, chosen + 12.5f);
+  trailer->SetActive(false);
+  E().Frame();
+  EXPECT_FLOAT_EQ(vc->camera.distance, chosen);
+  // On foot, the camera behind the driver looks at the vehicle from outside it.
+  Press("Sair");
+  Vec3 eye = m->CameraPersonagem->transform().position();
+  Vec3 local = tm->transform().InverseTransformPoint(eye);
+  EXPECT_TRUE(std::fabs(local.x) > 1.2f || std::fabs(local.z) > 3.5f)
+      << "camera inside the body at " << local.x << ", " << local.z;
 }
 
 TEST_F(Cockpit, LeavingOpensTheRightDoorForTheKind) {
