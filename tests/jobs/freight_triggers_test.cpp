@@ -119,6 +119,34 @@ TEST_F(FreightTriggers, HitchingAtThePickUpPointAndDeliveringWithoutIt) {
   EXPECT_FALSE(m->EngataCacamba->gameObject()->activeSelf());
 }
 
+TEST_F(FreightTriggers, TwoStandingTrailersOfOneKindEachOfferTheButtonAndHitchOnlyThemselves) {
+  Build(kTrator);
+  // A tipper job from the port, delivered without its trailer, then another from the produce
+  // market: two tippers stand at two depots.
+  f->AceitouFretePortoFazenda();
+  PutAt(f->TerminaFazenda.get());
+  ASSERT_TRUE(m->BTNTerminaFretesFazenda->Click());
+  Away();
+  f->AceitouFreteCeasaFazenda();
+  ASSERT_EQ(f->copias().size(), 2u);
+  for (size_t k = 0; k < 2; ++k) {
+    GameObject* trailer = f->copias()[k].get();
+    ASSERT_TRUE(trailer->activeSelf()) << k;
+    Put(trailer->transform().Find("PontoEngate")->position() + Vec3{0, 0.3f, 0});
+    EXPECT_TRUE(m->EngataCacamba->gameObject()->activeSelf()) << "at copy " << k;
+    Away();
+    EXPECT_FALSE(m->EngataCacamba->gameObject()->activeSelf()) << "away from copy " << k;
+  }
+  // Hitching at the first leaves the second standing where it is.
+  GameObject* first = f->copias()[0].get();
+  GameObject* second = f->copias()[1].get();
+  Put(first->transform().Find("PontoEngate")->position() + Vec3{0, 0.3f, 0});
+  ASSERT_TRUE(m->EngataCacamba->Click());
+  EXPECT_FALSE(first->activeSelf());
+  EXPECT_TRUE(second->activeSelf());
+  EXPECT_TRUE(tm->CarretaCacamba->activeSelf());
+}
+
 TEST_F(FreightTriggers, ProduceTrailerUsesTheCockpitsEngataVerdura) {
   Build(kTrator);
   f->AceitouFretePortoCeasa();

@@ -61,7 +61,11 @@ void EngataCarreta::Start() {
   // them, which changes nothing on the copies already hitched.
   if (Button* b = BotaoCockpit()) {
     ligado_ = b;
-    ligacao_ = b->onClick.AddListener([this] { AtivaContainer(); });
+    // Only the copy the player stands at hitches: another copy of the same kind waiting at
+    // another depot stays where it is.
+    ligacao_ = b->onClick.AddListener([this] {
+      if (ToDentro) AtivaContainer();
+    });
   }
   truckmanagerCode = RegistroDoJogador(gameObject()->engine());
 }
@@ -79,7 +83,17 @@ void EngataCarreta::OnTriggerExit(Collider* other) {
 }
 
 void EngataCarreta::Update() {
-  if (Button* b = BotaoCockpit()) Mostra(b->gameObject(), ToDentro);
+  // The button is shared by every copy of this kind: a copy shows it while the player is at
+  // it and hides only what it showed, so a copy elsewhere never takes it away.
+  Button* b = BotaoCockpit();
+  if (!b) return;
+  if (ToDentro) {
+    Mostra(b->gameObject(), true);
+    mostrou_ = true;
+  } else if (mostrou_) {
+    Mostra(b->gameObject(), false);
+    mostrou_ = false;
+  }
 }
 
 void EngataCarreta::AtivaContainer() {
@@ -87,6 +101,7 @@ void EngataCarreta::AtivaContainer() {
   Mostra(Carreta.get(), false);
   if (Button* b = BotaoCockpit()) Mostra(b->gameObject(), false);
   ToDentro = false;
+  mostrou_ = false;
 }
 
 }  // namespace estrada

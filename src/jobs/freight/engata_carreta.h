@@ -39,6 +39,7 @@ class EngataCarreta : public Component {
   estrada::Carreta carreta_;
   Ref<Button> ligado_;
   int ligacao_ = 0;
+  bool mostrou_ = false;  // this copy put the shared button on screen
 };
 
 class EngataCacamba : public EngataCarreta {
