@@ -18,6 +18,15 @@ void GPSCam::Start() {
   ligar(Direita, &GPSCam::GPSRight);
 }
 
+void GPSCam::Update() {
+  // The press itself moved once; each further frame under the pointer moves again.
+  auto held = [](const Ref<Button>& b) { return b && b->pressed(); };
+  if (held(Cima)) GPSCima();
+  if (held(Baixo)) GPSBaixo();
+  if (held(Esquerda)) GPSLeft();
+  if (held(Direita)) GPSRight();
+}
+
 void GPSCam::Mover(Vec3 direcaoLocal, float taxa) {
   if (!CamGPS) return;
   Transform& t = CamGPS->transform();

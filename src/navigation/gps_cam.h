@@ -1,6 +1,7 @@
 #pragma once
 // The map camera's buttons: each press moves the camera once along one of its own axes, by the
-// rate times the frame's duration.
+// rate times the frame's duration; a pan button held down goes on moving it every frame, so the
+// map crosses at the pan rate per second.
 #include "platform/engine/object.h"
 #include "platform/ui/widgets.h"
 
@@ -14,6 +15,7 @@ class GPSCam : public Component {
   Ref<Button> Cima, Baixo, Esquerda, Direita;
 
   void Start() override;  // binds the four buttons
+  void Update() override;  // the pan buttons held down
 
   void GPSCima();
   void GPSBaixo();

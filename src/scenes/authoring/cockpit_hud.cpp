@@ -188,13 +188,18 @@ Manager_Truck* BuildCockpitHud(Engine& e, Transform* canvas) {
   m->Cam2 = m->Barbearia->gameObject()->AddComponent<PostEffect>();
   m->AcessoriosPerson = camera("AcessoriosPerson", false);
   m->Cam3 = m->AcessoriosPerson->gameObject()->AddComponent<PostEffect>();
-  Camera* map = camera("CameraGPS", false);
-  map->orthographic = true;
-  map->orthographicSize = 400;
+  // The map: a level rig that the pan buttons move across the map and the zoom buttons up and
+  // down, with the lens under it looking straight down.
+  GameObject* mapRig = e.CreateObject("CameraGPS");
+  mapRig->transform().localPosition = {0, 500, 0};
+  GameObject* lens = e.CreateObject("LenteGPS", &mapRig->transform());
+  lens->transform().localRotation = Quat::Euler(90, 0, 0);
+  Camera* map = lens->AddComponent<Camera>();
+  map->fieldOfView = 60;
+  map->farClip = 4000;
   map->depth = 5;  // drawn instead of the chase view while the map is open
-  map->transform().localPosition = {0, 500, 0};
-  map->transform().localRotation = Quat::Euler(90, 0, 0);
-  m->CameraGPS = map->gameObject();
+  mapRig->SetActive(false);
+  m->CameraGPS = mapRig;
   m->GerenciaGPS = e.CreateObject("GerenciaGPS");
   m->CaminhosAuxiliaresGPS = e.CreateObject("CaminhosAuxiliaresGPS");
   m->ScriptTrafego = e.FindObjectOfType<TrafficSystem>(true);
@@ -429,6 +434,25 @@ Manager_Truck* BuildCockpitHud(Engine& e, Transform* canvas) {
   });
   m->CanvasGPS = h.Panel(c, "CanvasGPS", {}, false, Color::clear());
   m->VoltarGPS = h.Btn(&m->CanvasGPS->transform(), "VoltarGPS", "VOLTAR", {1180, 670, 160, 50});
+  // The map is a screen of its own: opened over the player, the driving HUD put away under
+  // it, and back when it closes.
+  {
+    Ref<GameObject> rig = m->CameraGPS;
+    std::vector<Ref<GameObject>> hudParts = {m->AllButons, m->RCCCanvas, m->Minimapa};
+    m->GPS->onClick.AddListener([cockpit, rig, hudParts] {
+      for (const Ref<GameObject>& g : hudParts)
+        if (g) g->SetActive(false);
+      VehicleController* v = cockpit ? cockpit->Veiculo() : nullptr;
+      if (!rig || !v) return;
+      Vec3 at = v->transform().position();
+      Vec3 p = rig->transform().position();
+      rig->transform().SetPosition({at.x, p.y, at.z});
+    });
+    m->VoltarGPS->onClick.AddListener([hudParts] {
+      for (const Ref<GameObject>& g : hudParts)
+        if (g) g->SetActive(true);
+    });
+  }
 
   // --- workshop, lights and paint shop ---
   m->IconeOficina = e.CreateObject("IconeOficina");

@@ -51,15 +51,15 @@ GPS* BuildGpsSystem(Engine& e, Transform* parent, const std::vector<Point>& grap
   Transform* c = &canvas->transform();
   auto* pan = rig->AddComponent<GPSCam>();
   pan->CamGPS = rig;
-  pan->Cima = ui::MakeButton(e, c, "Cima", "^", {1180, 250, 70, 60});
-  pan->Baixo = ui::MakeButton(e, c, "Baixo", "v", {1180, 110, 70, 60});
-  pan->Esquerda = ui::MakeButton(e, c, "Esquerda", "<", {1110, 180, 70, 60});
-  pan->Direita = ui::MakeButton(e, c, "Direita", ">", {1250, 180, 70, 60});
+  pan->Cima = ui::MakeButton(e, c, "Cima", "^", {1180, 400, 70, 60});
+  pan->Baixo = ui::MakeButton(e, c, "Baixo", "v", {1180, 260, 70, 60});
+  pan->Esquerda = ui::MakeButton(e, c, "Esquerda", "<", {1110, 330, 70, 60});
+  pan->Direita = ui::MakeButton(e, c, "Direita", ">", {1250, 330, 70, 60});
   Ref<GPSCam> panRef = pan;
-  ui::MakeButton(e, c, "GPSUp", "-", {1110, 320, 70, 60})->onClick.AddListener([panRef] {
+  ui::MakeButton(e, c, "GPSUp", "-", {1110, 470, 70, 60})->onClick.AddListener([panRef] {
     if (panRef) panRef->GPSUp();
   });
-  ui::MakeButton(e, c, "GPSDown", "+", {1250, 320, 70, 60})->onClick.AddListener([panRef] {
+  ui::MakeButton(e, c, "GPSDown", "+", {1250, 470, 70, 60})->onClick.AddListener([panRef] {
     if (panRef) panRef->GPSDown();
   });
   return gps;
