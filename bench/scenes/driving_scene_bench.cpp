@@ -51,8 +51,9 @@ int main(int argc, char** argv) {
     }
   }
   // The speed is looked at every 100 frames, outside the timed part, and reported with the
-  // figure: on this street the truck is held up now and then (traffic crossing at about 110 m,
-  // a building at the end of the street after about 80 s), and those frames cost less.
+  // figure. Traffic crossing the street at about 110 m would stop the truck and the frames of a
+  // truck standing still cost less, so at each look the cars in the next two seconds of its way
+  // are taken off (the rest of the traffic runs as in the game and keeps spawning).
   constexpr int kSample = 100;  // frames between looks at the speed (not timed)
   auto playerSpeed = [&] {
     std::ostringstream out;
@@ -60,6 +61,17 @@ int main(int argc, char** argv) {
     probe.Execute("speed");
     return std::atof(out.str().c_str());
   };
+  // Offline there is one vehicle with the player's tag: the one driven.
+  auto players = engine.FindGameObjectsWithTag("Player");
+  GameObject* truck = players.empty() ? nullptr : players.front();
+  auto* traffic = engine.FindObjectOfType<TrafficSystem>();
+  long cleared = 0;
+  auto clearTheWay = [&] {
+    if (!truck || !traffic) return;
+    const Transform& t = truck->transform();
+    cleared += traffic->ClearTrafficOnArea(t.position() + t.forward() * 30.0f, 35.0f);
+  };
+  clearTheWay();
   long slow = 0, samples = 0;
   double minSpeed = 1e9, sumSpeed = 0;
   double timed = 0;
@@ -74,16 +86,19 @@ int main(int argc, char** argv) {
     sumSpeed += v;
     minSpeed = std::min(minSpeed, v);
     slow += v < 5;
+    // A driver keeping to the town's speed, throttle on or off at each look: at full throttle
+    // the truck would reach the building at the street's end (about 840 m) before 3000 frames.
+    console.Execute(v < 55 ? "drive 1 0 0" : "drive 0 0 0");
+    clearTheWay();
   }
   const double s = timed;
-  size_t cars = 0;
-  if (auto* traffic = engine.FindObjectOfType<TrafficSystem>()) cars = traffic->Cars().size();
+  size_t cars = traffic ? traffic->Cars().size() : 0;
   std::printf("%ld frames in %.3f s: %.0f frames/s (%.1fx real time at 60 fps)\n", frames, s,
               frames / s, frames / s / 60.0);
   std::printf(
       "%zu objects, %zu traffic cars; the truck's speed every %d frames: %.1f km/h mean, "
-      "%.1f km/h least, %ld of %ld looks under 5 km/h\n",
+      "%.1f km/h least, %ld of %ld looks under 5 km/h; %ld cars taken out of its way\n",
       engine.ObjectCount(), cars, kSample, sumSpeed / static_cast<double>(samples), minSpeed, slow,
-      samples);
+      samples, cleared);
   return 0;
 }

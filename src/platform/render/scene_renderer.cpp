@@ -233,6 +233,9 @@ struct Item {
   float depth;  // clip w of the object's origin, for sorting transparent ones
   GLuint vao;
   GLsizei count;
+  Vec3 center;     // of its bounding sphere, in the world
+  float radius;    // of that sphere, metres
+  uint32_t lamps;  // which of the view's lamps reach it, one bit each
 };
 
 }  // namespace
@@ -756,7 +759,14 @@ void SceneRenderer::DrawViewport(const Camera* cam, int vx, int vy, int vw, int 
       continue;
     }
     Vec3 pos = d.position;
-    Item it{r, mvp, d.model, {}, (vp * Vec4{pos.x, pos.y, pos.z, 1}).w, g->vao, g->count};
+    // The bounding sphere in the world, for choosing the lamps that can reach the object.
+    Vec3 mid = (g->boundsMin + g->boundsMax) * 0.5f;
+    Vec4 wc = d.model * Vec4{mid.x, mid.y, mid.z, 1};
+    float stretch = 0;
+    for (int c = 0; c < 3; ++c)
+      stretch = std::max(stretch, Vec3{d.model.at(0, c), d.model.at(1, c), d.model.at(2, c)}.magnitude());
+    Item it{r,      mvp,     d.model,  {}, (vp * Vec4{pos.x, pos.y, pos.z, 1}).w, g->vao, g->count,
+            {wc.x, wc.y, wc.z}, (g->boundsMax - g->boundsMin).magnitude() * 0.5f * stretch, 0};
     std::copy(std::begin(d.normal), std::end(d.normal), it.normal);
     (d.blended ? transparent : opaque).push_back(it);
   }
@@ -803,6 +813,16 @@ void SceneRenderer::DrawViewport(const Camera* cam, int vx, int vy, int vw, int 
     range[i] = l->range;
   }
 
+  // Each object is lit only by the lamps whose reach touches its bounding sphere: a street at
+  // night has a lamp or two over each building, not all eight, and every lamp left out is one
+  // turn less of the loop on every one of its pixels. What a lamp cannot reach it adds nothing to.
+  for (std::vector<Item>* items : {&opaque, &transparent})
+    for (Item& it : *items)
+      for (int i = 0; i < n; ++i) {
+        Vec3 p{pos[i * 3], pos[i * 3 + 1], pos[i * 3 + 2]};
+        if (Distance(p, it.center) < range[i] + it.radius) it.lamps |= 1u << i;
+      }
+
   // Shadows in the perspective views (the map looks straight down from far away).
   int shadowMode = shadow_on_ && !ortho ? static_cast<int>(shadows) : 0;
   const Lit& u = lit_[std::clamp(shadowMode, 0, 2) + (n > 0 ? 3 : 0)];
@@ -825,12 +845,31 @@ void SceneRenderer::DrawViewport(const Camera* cam, int vx, int vy, int vw, int 
   glBindTexture(GL_TEXTURE_2D, shadowMode ? shadow_tex_ : 0);
   glActiveTexture(GL_TEXTURE0);
 
-  glUniform1i(u.lightCount, n);
-  glUniform3fv(u.lightPos, kMaxLights, pos);
-  glUniform3fv(u.lightColor, kMaxLights, color);
-  glUniform3fv(u.lightDir, kMaxLights, dir);
-  glUniform2fv(u.lightCone, kMaxLights, cone);
-  glUniform1fv(u.lightRange, kMaxLights, range);
+  // The lamps of one object, packed to the front of the arrays; uploaded only when the set
+  // differs from the previous object's.
+  uint32_t loaded = ~0u;
+  auto loadLamps = [&](uint32_t lamps) {
+    if (lamps == loaded) return;
+    loaded = lamps;
+    float lp[kMaxLights * 3] = {}, lc[kMaxLights * 3] = {}, ld[kMaxLights * 3] = {},
+                            lk[kMaxLights * 2] = {}, lr[kMaxLights] = {};
+    int k = 0;
+    for (int i = 0; i < n; ++i) {
+      if (!((lamps >> i) & 1u)) continue;
+      std::copy_n(pos + i * 3, 3, lp + k * 3);
+      std::copy_n(color + i * 3, 3, lc + k * 3);
+      std::copy_n(dir + i * 3, 3, ld + k * 3);
+      std::copy_n(cone + i * 2, 2, lk + k * 2);
+      lr[k++] = range[i];
+    }
+    glUniform1i(u.lightCount, k);
+    if (k == 0) return;
+    glUniform3fv(u.lightPos, k, lp);
+    glUniform3fv(u.lightColor, k, lc);
+    glUniform3fv(u.lightDir, k, ld);
+    glUniform2fv(u.lightCone, k, lk);
+    glUniform1fv(u.lightRange, k, lr);
+  };
 
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
@@ -854,6 +893,7 @@ void SceneRenderer::DrawViewport(const Camera* cam, int vx, int vy, int vw, int 
         if (const auto* lamp = r->gameObject()->GetComponent<Light>())
           glowing = lamp->enabled() && lamp->intensity > 0.05f;
       glUniform4f(u.color, r->color.r, r->color.g, r->color.b, r->color.a);
+      if (n > 0) loadLamps(it.lamps);
       glUniform1i(u.textured, tex != 0);
       glUniform1i(u.emissive, glowing);
       glBindTexture(GL_TEXTURE_2D, tex);
