@@ -22,6 +22,7 @@
 #include "platform/world/mesh_renderer.h"
 #include "platform/world/sky.h"
 #include "platform/world/traffic.h"
+#include "vehicles/cargas.h"
 #include "vehicles/truck_manager.h"
 
 namespace estrada {
@@ -158,24 +159,14 @@ class Manager_Truck : public Component {
   Img EnterExit, BotaoEntrarSair, Acelerador, Freio, FreioRect, SetaEsq, SetaDir, Volante;
 
   // --- freight panels (job board, hitching, delivery) ---
-  Btn VerFretesConcessionaria, VerFretesEmpresa1, VerFretesEmpresa2, VerFretesEmpresa3,
-      VerFretesPorto, VerFretesPatio, VerFretesRefinaria, VerFretesCeasa, VerFretesFazenda;
-  Obj FretesDisponiveisConcessionaria, FretesDisponiveisEmpresa1, FretesDisponiveisEmpresa2,
-      FretesDisponiveisEmpresa3, FretesDisponiveisPorto, FretesDisponiveisPatio,
-      FretesDisponiveisRefinaria, FretesDisponiveisCeasa, FretesDisponiveisFazenda;
-  Btn EngataCacamba, EngataCegonha, EngataCombustivel, EngataContainer, EngataPallets,
-      EngataPrancha, EngataSilo, EngataVerdura;
-  Obj TerminaFretesPosto, TerminaFretesPorto, TerminaFretesOficina, TerminaFretesObra,
-      TerminaFretesMercado, TerminaFretesMercadinho, TerminaFretesHospital, TerminaFretesGaragem,
-      TerminaFretesFazenda, TerminaFretesEmpresa2, TerminaFretesConcessionaria, TerminaFretesCeasa;
-  Btn BTNTerminaFretesPosto, BTNTerminaFretesPorto, BTNTerminaFretesOficina, BTNTerminaFretesObra,
-      BTNTerminaFretesMercado, BTNTerminaFretesMercadinho, BTNTerminaFretesHospital,
-      BTNTerminaFretesGaragem, BTNTerminaFretesFazenda, BTNTerminaFretesEmpresa2,
-      BTNTerminaFretesConcessionaria, BTNTerminaFretesCeasa;
-  Btn BTNADSTerminaFretesPosto, BTNADSTerminaFretesPorto, BTNADSTerminaFretesOficina,
-      BTNADSTerminaFretesObra, BTNADSTerminaFretesMercado, BTNADSTerminaFretesMercadinho,
-      BTNADSTerminaFretesHospital, BTNADSTerminaFretesGaragem, BTNADSTerminaFretesFazenda,
-      BTNADSTerminaFretesEmpresa2, BTNADSTerminaFretesConcessionaria, BTNADSTerminaFretesCeasa;
+  // One per place, indexed by Origem, Carreta and Destino; the scene objects keep the place
+  // names (VerFretesPorto, FretesDisponiveisPorto, EngataCacamba, TerminaFretesFazenda,
+  // BTNTerminaFretesFazenda, BTNADSTerminaFretesFazenda ...).
+  PorOrigem<Btn> VerFretes;
+  PorOrigem<Obj> FretesDisponiveis;
+  PorCarreta<Btn> Engata;
+  PorDestino<Obj> TerminaFretes;
+  PorDestino<Btn> BTNTerminaFretes, BTNADSTerminaFretes;
   Obj AvisoCaminhoFrete;
   Txt ValorDoFreteFinalizado;
   Ref<AudioSource> FreteFinalizado;

@@ -30,14 +30,11 @@ std::set<std::string> Missing(Engine& engine) {
     if (!i->sprite.empty()) named.insert(i->sprite);
   for (MeshRenderer* r : engine.FindObjectsOfType<MeshRenderer>(true))
     if (!r->texture.empty()) named.insert(r->texture);
-  for (EntregasFretes* f : engine.FindObjectsOfType<EntregasFretes>(true))
-    for (const std::string* s :
-         {&f->CargaContainer, &f->CargaCegonha, &f->CargaCombustivel, &f->CargaPallets,
-          &f->CargaCacamba, &f->CargaVerduras, &f->CargaPrancha, &f->CargaSilo, &f->CargaBau,
-          &f->CargaCacamba2, &f->CargaConcreto, &f->CargaCombustivel2, &f->CargaGranel,
-          &f->CargaObras, &f->CargaVerduras2, &f->PranchaCarro, &f->PranchaTrator,
-          &f->Transparente})
-      named.insert(*s);
+  for (EntregasFretes* f : engine.FindObjectsOfType<EntregasFretes>(true)) {
+    named.insert(f->SpritesCarreta.begin(), f->SpritesCarreta.end());
+    named.insert(f->SpritesCorpo.begin(), f->SpritesCorpo.end());
+    named.insert(f->Transparente);
+  }
   std::set<std::string> missing;
   for (const std::string& n : named)
     if (!targets.count(n) && !IsFile(n)) missing.insert(n);

@@ -107,7 +107,7 @@ TEST_F(FreightBoard, LocksAfterATenthOfASecondAndUnlocksAfterDelivery) {
   EXPECT_EQ(v->maxEngineTorque, tm->TorqueSemCarga);
   f->AceitouFretePortoFazenda();
   E().Frames(3);  // 0.05 s: nothing locked yet
-  EXPECT_TRUE(f->InicioPorto->activeSelf());
+  EXPECT_TRUE(f->Inicio(Origem::Porto)->activeSelf());
   EXPECT_EQ(v->maxEngineTorque, tm->TorqueSemCarga);
   E().Frames(4);
   EXPECT_EQ(v->maxEngineTorque, tm->TorqueComCarga);
@@ -118,8 +118,8 @@ TEST_F(FreightBoard, LocksAfterATenthOfASecondAndUnlocksAfterDelivery) {
   EXPECT_TRUE(m->IconePinturasDesativadoFrete->activeSelf());
   EXPECT_FALSE(m->CaminhosAuxiliaresGPS->activeSelf());
 
-  PutAt(f->TerminaFazenda.get());
-  ASSERT_TRUE(m->BTNTerminaFretesFazenda->Click());
+  PutAt(f->Ponto(Destino::Fazenda).get());
+  ASSERT_TRUE(m->BTNTerminaFretes[Destino::Fazenda]->Click());
   E().Frames(7);
   EXPECT_EQ(v->maxEngineTorque, tm->TorqueSemCarga);
   for (int o = 0; o < kOrigens; ++o) EXPECT_TRUE(f->Inicio(Origem(o))->activeSelf());
@@ -190,15 +190,15 @@ TEST_F(FreightBoard, TimerRunsOnGameTimeHoldsAtTheDestinationAndResets) {
   E().Frames(6);  // +0.1 s
   EXPECT_EQ(m->cronometroText[0]->text, "01:00MIN");
   // Inside the point the timer holds; leaving does not restart it.
-  PutAt(f->TerminaPorto.get());
+  PutAt(f->Ponto(Destino::Porto).get());
   EXPECT_FALSE(f->estaRodando);
   float held = f->tempoPassadoEmSegundos;
   Away();
   E().Frames(60);
   EXPECT_FALSE(f->estaRodando);
   EXPECT_EQ(f->tempoPassadoEmSegundos, held);
-  PutAt(f->TerminaPorto.get());
-  ASSERT_TRUE(m->BTNTerminaFretesPorto->Click());
+  PutAt(f->Ponto(Destino::Porto).get());
+  ASSERT_TRUE(m->BTNTerminaFretes[Destino::Porto]->Click());
   EXPECT_EQ(f->tempoPassadoEmSegundos, 0);
   EXPECT_EQ(m->cronometroText[0]->text, "00:00MIN");
 }
@@ -207,14 +207,14 @@ TEST_F(FreightBoard, RouteIsRenewedEverySecondUntilTheDelivery) {
   Build(kTrator);
   f->AceitouFretePortoConcessionaria();
   EXPECT_TRUE(gps->gpsAtivado) << "asked at once";
-  EXPECT_TRUE(f->GPSConcessionaria->IsInvoking("LoadGPS"));
+  EXPECT_TRUE(f->RotaGPS(Destino::Concessionaria)->IsInvoking("LoadGPS"));
   gps->DesligarGPS();
   E().Frames(61);
   EXPECT_TRUE(gps->gpsAtivado) << "asked again a second later";
-  PutAt(f->TerminaConcessionaria.get());
-  ASSERT_TRUE(m->BTNTerminaFretesConcessionaria->Click());
-  EXPECT_FALSE(f->GPSConcessionaria->enabled());
-  EXPECT_FALSE(f->GPSConcessionaria->IsInvoking("LoadGPS"));
+  PutAt(f->Ponto(Destino::Concessionaria).get());
+  ASSERT_TRUE(m->BTNTerminaFretes[Destino::Concessionaria]->Click());
+  EXPECT_FALSE(f->RotaGPS(Destino::Concessionaria)->enabled());
+  EXPECT_FALSE(f->RotaGPS(Destino::Concessionaria)->IsInvoking("LoadGPS"));
   EXPECT_FALSE(gps->gpsAtivado) << "the car dealership switches the GPS off";
   E().Frames(120);
   EXPECT_FALSE(gps->gpsAtivado);
@@ -223,9 +223,9 @@ TEST_F(FreightBoard, RouteIsRenewedEverySecondUntilTheDelivery) {
 TEST_F(FreightBoard, OtherPointsClearTheRouteOnlyThroughTheirTarget) {
   Build(kTrator);
   f->AceitouFretePortoCeasa();
-  PutAt(f->TerminaCeasa.get());
-  ASSERT_TRUE(m->BTNTerminaFretesCeasa->Click());
-  EXPECT_FALSE(f->GPSCeasa->enabled());
+  PutAt(f->Ponto(Destino::Ceasa).get());
+  ASSERT_TRUE(m->BTNTerminaFretes[Destino::Ceasa]->Click());
+  EXPECT_FALSE(f->RotaGPS(Destino::Ceasa)->enabled());
   EXPECT_TRUE(gps->gpsAtivado);  // the GPS itself is left on
 }
 

@@ -13,37 +13,37 @@ class FreightTriggers : public FreightFixture {};
 
 TEST_F(FreightTriggers, DrivingIntoADepotOffersTheBoardUntilOpened) {
   Build(kTrator);
-  GameObject* depot = f->InicioPorto.get();
+  GameObject* depot = f->Inicio(Origem::Porto).get();
   auto* enter = depot->GetComponent<EnterDeposito>();
   ASSERT_NE(enter, nullptr);
   Vec3 gate = depot->transform().position() + Vec3{0, 0.3f, 0};
   // Driven in from 30 m away at 10 m/s.
   Put(gate + Vec3{0, 0, 30});
-  EXPECT_FALSE(m->FretesDisponiveisPorto->activeSelf());
+  EXPECT_FALSE(m->FretesDisponiveis[Origem::Porto]->activeSelf());
   rb->SetVelocity({0, 0, -10});
   E().Frames(180);
   rb->SetVelocity({});
   Put(gate);
   ASSERT_TRUE(enter->ToDentro);
-  EXPECT_TRUE(m->FretesDisponiveisPorto->activeSelf());
+  EXPECT_TRUE(m->FretesDisponiveis[Origem::Porto]->activeSelf());
   EXPECT_FALSE(enter->Icone->enabled());
   EXPECT_FALSE(enter->Icone2->enabled());
 
-  ASSERT_TRUE(m->VerFretesPorto->Click());
-  EXPECT_TRUE(f->FretesPorto->activeSelf());
+  ASSERT_TRUE(m->VerFretes[Origem::Porto]->Click());
+  EXPECT_TRUE(f->Fretes(Origem::Porto)->activeSelf());
   EXPECT_TRUE(f->EventSystem->activeSelf());
   EXPECT_FALSE(m->RCCCanvas->activeSelf());
-  EXPECT_FALSE(m->FretesDisponiveisPorto->activeSelf());
+  EXPECT_FALSE(m->FretesDisponiveis[Origem::Porto]->activeSelf());
   EXPECT_FALSE(enter->IconeDeposito->activeSelf());
   // Staying inside does not bring the prompt back ...
   E().Frames(30);
-  EXPECT_FALSE(m->FretesDisponiveisPorto->activeSelf());
+  EXPECT_FALSE(m->FretesDisponiveis[Origem::Porto]->activeSelf());
   EXPECT_TRUE(enter->Icone->enabled());
   // ... leaving and coming back does.
   Away();
-  EXPECT_FALSE(m->FretesDisponiveisPorto->activeSelf());
+  EXPECT_FALSE(m->FretesDisponiveis[Origem::Porto]->activeSelf());
   Put(gate);
-  EXPECT_TRUE(m->FretesDisponiveisPorto->activeSelf());
+  EXPECT_TRUE(m->FretesDisponiveis[Origem::Porto]->activeSelf());
 }
 
 TEST_F(FreightTriggers, OnlyThePlayerOpensADepotOrADeliveryPoint) {
@@ -52,12 +52,12 @@ TEST_F(FreightTriggers, OnlyThePlayerOpensADepotOrADeliveryPoint) {
   car->GetComponentsInChildren(colliders, true);
   for (Collider* c : colliders) c->gameObject()->tag = "TrafficCar";
   car->tag = "TrafficCar";
-  PutAt(f->InicioFazenda.get());
-  EXPECT_FALSE(f->InicioFazenda->GetComponent<EnterDeposito>()->ToDentro);
-  EXPECT_FALSE(m->FretesDisponiveisFazenda->activeSelf());
+  PutAt(f->Inicio(Origem::Fazenda).get());
+  EXPECT_FALSE(f->Inicio(Origem::Fazenda)->GetComponent<EnterDeposito>()->ToDentro);
+  EXPECT_FALSE(m->FretesDisponiveis[Origem::Fazenda]->activeSelf());
   f->AceitouFreteFazendaCeasa();
-  PutAt(f->TerminaCeasa.get());
-  EXPECT_FALSE(m->TerminaFretesCeasa->activeSelf());
+  PutAt(f->Ponto(Destino::Ceasa).get());
+  EXPECT_FALSE(m->TerminaFretes[Destino::Ceasa]->activeSelf());
   EXPECT_TRUE(f->estaRodando);
 }
 
@@ -75,13 +75,13 @@ TEST(FreightDepots, OnlyTheProduceMarketTurnsOtherBodiesInvisible) {
 TEST_F(FreightTriggers, DeliveryPanelShowsOnEveryEntry) {
   Build(kTruck);
   f->AceitouFretePortoFazenda();
-  GameObject* farm = f->TerminaFazenda.get();
+  GameObject* farm = f->Ponto(Destino::Fazenda).get();
   for (int visit = 0; visit < 2; ++visit) {
     PutAt(farm);
-    EXPECT_TRUE(m->TerminaFretesFazenda->activeSelf()) << visit;
+    EXPECT_TRUE(m->TerminaFretes[Destino::Fazenda]->activeSelf()) << visit;
     EXPECT_FALSE(farm->GetComponent<TerminaFrete>()->Icone->enabled());
     Away();
-    EXPECT_FALSE(m->TerminaFretesFazenda->activeSelf()) << visit;
+    EXPECT_FALSE(m->TerminaFretes[Destino::Fazenda]->activeSelf()) << visit;
   }
   EXPECT_FALSE(f->estaRodando);
 }
@@ -97,26 +97,26 @@ TEST_F(FreightTriggers, HitchingAtThePickUpPointAndDeliveringWithoutIt) {
 
   // In and out: the button comes and goes, nothing is hitched.
   Put(at);
-  EXPECT_TRUE(m->EngataCacamba->gameObject()->activeSelf());
-  EXPECT_FALSE(m->EngataVerdura->gameObject()->activeSelf());
+  EXPECT_TRUE(m->Engata[Carreta::Cacamba]->gameObject()->activeSelf());
+  EXPECT_FALSE(m->Engata[Carreta::Verdura]->gameObject()->activeSelf());
   Away();
-  EXPECT_FALSE(m->EngataCacamba->gameObject()->activeSelf());
+  EXPECT_FALSE(m->Engata[Carreta::Cacamba]->gameObject()->activeSelf());
   EXPECT_FALSE(tm->CarretaCacamba->activeSelf());
 
   // A delivery without the trailer is paid; the trailer stays and still offers its button.
-  PutAt(f->TerminaFazenda.get());
-  ASSERT_TRUE(m->BTNTerminaFretesFazenda->Click());
+  PutAt(f->Ponto(Destino::Fazenda).get());
+  ASSERT_TRUE(m->BTNTerminaFretes[Destino::Fazenda]->Click());
   EXPECT_EQ(DataGame::Result, 2600);
   EXPECT_TRUE(trailer->activeSelf());
   Put(at);
-  ASSERT_TRUE(m->EngataCacamba->gameObject()->activeSelf());
+  ASSERT_TRUE(m->Engata[Carreta::Cacamba]->gameObject()->activeSelf());
 
-  ASSERT_TRUE(m->EngataCacamba->Click());
+  ASSERT_TRUE(m->Engata[Carreta::Cacamba]->Click());
   EXPECT_TRUE(tm->CarretaCacamba->activeSelf());
   EXPECT_FALSE(trailer->activeSelf());
-  EXPECT_FALSE(m->EngataCacamba->gameObject()->activeSelf());
+  EXPECT_FALSE(m->Engata[Carreta::Cacamba]->gameObject()->activeSelf());
   E().Frames(30);  // still where the trailer stood
-  EXPECT_FALSE(m->EngataCacamba->gameObject()->activeSelf());
+  EXPECT_FALSE(m->Engata[Carreta::Cacamba]->gameObject()->activeSelf());
 }
 
 TEST_F(FreightTriggers, TwoStandingTrailersOfOneKindEachOfferTheButtonAndHitchOnlyThemselves) {
@@ -124,8 +124,8 @@ TEST_F(FreightTriggers, TwoStandingTrailersOfOneKindEachOfferTheButtonAndHitchOn
   // A tipper job from the port, delivered without its trailer, then another from the produce
   // market: two tippers stand at two depots.
   f->AceitouFretePortoFazenda();
-  PutAt(f->TerminaFazenda.get());
-  ASSERT_TRUE(m->BTNTerminaFretesFazenda->Click());
+  PutAt(f->Ponto(Destino::Fazenda).get());
+  ASSERT_TRUE(m->BTNTerminaFretes[Destino::Fazenda]->Click());
   Away();
   f->AceitouFreteCeasaFazenda();
   ASSERT_EQ(f->copias().size(), 2u);
@@ -133,15 +133,15 @@ TEST_F(FreightTriggers, TwoStandingTrailersOfOneKindEachOfferTheButtonAndHitchOn
     GameObject* trailer = f->copias()[k].get();
     ASSERT_TRUE(trailer->activeSelf()) << k;
     Put(trailer->transform().Find("PontoEngate")->position() + Vec3{0, 0.3f, 0});
-    EXPECT_TRUE(m->EngataCacamba->gameObject()->activeSelf()) << "at copy " << k;
+    EXPECT_TRUE(m->Engata[Carreta::Cacamba]->gameObject()->activeSelf()) << "at copy " << k;
     Away();
-    EXPECT_FALSE(m->EngataCacamba->gameObject()->activeSelf()) << "away from copy " << k;
+    EXPECT_FALSE(m->Engata[Carreta::Cacamba]->gameObject()->activeSelf()) << "away from copy " << k;
   }
   // Hitching at the first leaves the second standing where it is.
   GameObject* first = f->copias()[0].get();
   GameObject* second = f->copias()[1].get();
   Put(first->transform().Find("PontoEngate")->position() + Vec3{0, 0.3f, 0});
-  ASSERT_TRUE(m->EngataCacamba->Click());
+  ASSERT_TRUE(m->Engata[Carreta::Cacamba]->Click());
   EXPECT_FALSE(first->activeSelf());
   EXPECT_TRUE(second->activeSelf());
   EXPECT_TRUE(tm->CarretaCacamba->activeSelf());
@@ -154,8 +154,8 @@ TEST_F(FreightTriggers, ProduceTrailerUsesTheCockpitsEngataVerdura) {
   auto* hitch = trailer->GetComponentInChildren<EngataCarreta>();
   ASSERT_NE(dynamic_cast<EngataVerduras*>(hitch), nullptr);
   Put(trailer->transform().Find("PontoEngate")->position() + Vec3{0, 0.3f, 0});
-  ASSERT_TRUE(m->EngataVerdura->gameObject()->activeSelf());
-  ASSERT_TRUE(m->EngataVerdura->Click());
+  ASSERT_TRUE(m->Engata[Carreta::Verdura]->gameObject()->activeSelf());
+  ASSERT_TRUE(m->Engata[Carreta::Verdura]->Click());
   EXPECT_TRUE(tm->CargaVerduras->activeSelf());
 }
 

@@ -8,12 +8,8 @@ namespace estrada {
 
 namespace {
 
-using MT = Manager_Truck;
 using TM = Truck_Manager;
 // In the order of Carreta.
-constexpr Ref<Button> MT::*kBotoes[kCarretas] = {
-    &MT::EngataPrancha, &MT::EngataContainer, &MT::EngataCegonha,     &MT::EngataPallets,
-    &MT::EngataCacamba, &MT::EngataVerdura,   &MT::EngataCombustivel, &MT::EngataSilo};
 constexpr Ref<GameObject> TM::*kCarretasDoVeiculo[kCarretas] = {
     &TM::CargaPrancha,   &TM::CargaContainer, &TM::CargaCegonha,     &TM::CargaPallets,
     &TM::CarretaCacamba, &TM::CargaVerduras,  &TM::CargaCombustivel, &TM::CargaSilo};
@@ -48,7 +44,7 @@ EngataCarreta* AddEngataCarreta(GameObject* go, Carreta carreta) {
 
 Button* EngataCarreta::BotaoCockpit() const {
   Manager_Truck* m = Manager_Truck::instanciamanager.get();
-  return m ? (m->*kBotoes[static_cast<int>(carreta_)]).get() : nullptr;
+  return m ? m->Engata[carreta_].get() : nullptr;
 }
 
 GameObject* EngataCarreta::CarretaDoVeiculo() const {

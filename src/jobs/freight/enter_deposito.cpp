@@ -8,18 +8,6 @@ namespace estrada {
 
 namespace {
 
-using MT = Manager_Truck;
-constexpr Ref<Button> MT::*kVerFretes[kOrigens] = {
-    &MT::VerFretesConcessionaria, &MT::VerFretesEmpresa1, &MT::VerFretesEmpresa2,
-    &MT::VerFretesEmpresa3,       &MT::VerFretesPorto,    &MT::VerFretesPatio,
-    &MT::VerFretesRefinaria,      &MT::VerFretesCeasa,    &MT::VerFretesFazenda};
-constexpr Ref<GameObject> MT::*kAvisos[kOrigens] = {
-    &MT::FretesDisponiveisConcessionaria, &MT::FretesDisponiveisEmpresa1,
-    &MT::FretesDisponiveisEmpresa2,       &MT::FretesDisponiveisEmpresa3,
-    &MT::FretesDisponiveisPorto,          &MT::FretesDisponiveisPatio,
-    &MT::FretesDisponiveisRefinaria,      &MT::FretesDisponiveisCeasa,
-    &MT::FretesDisponiveisFazenda};
-
 void Mostra(GameObject* go, bool on) {
   if (go) go->SetActive(on);
 }
@@ -51,10 +39,10 @@ EnterDeposito* AddEnterDeposito(GameObject* go, Origem origem) {
 }
 
 Ref<Button>& VerFretesDe(Manager_Truck& cockpit, Origem origem) {
-  return cockpit.*kVerFretes[static_cast<int>(origem)];
+  return cockpit.VerFretes[origem];
 }
 Ref<GameObject>& AvisoDe(Manager_Truck& cockpit, Origem origem) {
-  return cockpit.*kAvisos[static_cast<int>(origem)];
+  return cockpit.FretesDisponiveis[origem];
 }
 
 Button* EnterDeposito::BotaoCockpit() const {

@@ -13,83 +13,12 @@ namespace {
 
 using EF = EntregasFretes;
 
-constexpr Ref<GameObject> EF::*kInicios[kOrigens] = {
-    &EF::InicioConcessionaria, &EF::InicioEmpresa1, &EF::InicioEmpresa2,
-    &EF::InicioEmpresa3,       &EF::InicioPorto,    &EF::InicioPatio,
-    &EF::InicioRefinaria,      &EF::InicioCeasa,    &EF::InicioFazenda};
-constexpr Ref<GameObject> EF::*kQuadros[kOrigens] = {
-    &EF::FretesConcessionaria, &EF::FretesEmpresa1, &EF::FretesEmpresa2,
-    &EF::FretesEmpresa3,       &EF::FretesPorto,    &EF::FretesPatio,
-    &EF::FretesRefinaria,      &EF::FretesCeasa,    &EF::FretesFazenda};
-constexpr Vec3 EF::*kPos[kOrigens] = {&EF::PosConcessionaria, &EF::PosEmpresa1, &EF::PosEmpresa2,
-                                      &EF::PosEmpresa3,       &EF::PosPorto,    &EF::PosPatio,
-                                      &EF::PosRefinaria,      &EF::PosCeasa,    &EF::PosFazenda};
-constexpr Quat EF::*kRot[kOrigens] = {&EF::RotConcessionaria, &EF::RotEmpresa1, &EF::RotEmpresa2,
-                                      &EF::RotEmpresa3,       &EF::RotPorto,    &EF::RotPatio,
-                                      &EF::RotRefinaria,      &EF::RotCeasa,    &EF::RotFazenda};
-constexpr Ref<GameObject> EF::*kPontos[kDestinos] = {
-    &EF::TerminaGaragem,  &EF::TerminaOficina, &EF::TerminaEmpresa2,       &EF::TerminaMercadinho,
-    &EF::TerminaHospital, &EF::TerminaPorto,   &EF::TerminaConcessionaria, &EF::TerminaFazenda,
-    &EF::TerminaCeasa,    &EF::TerminaObra,    &EF::TerminaPosto,          &EF::TerminaMercado};
-constexpr EF::Rota EF::*kRotas[kDestinos] = {
-    &EF::GPSGaragem,  &EF::GPSOficina, &EF::GPSEmpresa2,       &EF::GPSMercadinho,
-    &EF::GPSHospital, &EF::GPSPorto,   &EF::GPSConcessionaria, &EF::GPSFazenda,
-    &EF::GPSCeasa,    &EF::GPSObra,    &EF::GPSPosto,          &EF::GPSMercado};
-constexpr EF::Modelo EF::*kModelos[kCarretas] = {&EF::Prancha,     &EF::Container, &EF::Cegonha,
-                                                 &EF::Pallets,     &EF::Cacamba,   &EF::Verdura,
-                                                 &EF::Combustivel, &EF::Silo};
-constexpr std::string EF::*kSpritesCarreta[kCarretas] = {
-    &EF::CargaPrancha, &EF::CargaContainer, &EF::CargaCegonha,     &EF::CargaPallets,
-    &EF::CargaCacamba, &EF::CargaVerduras,  &EF::CargaCombustivel, &EF::CargaSilo};
-// The earth tipper shows the second tipper picture.
-constexpr std::string EF::*kSpritesCorpo[kCorpos] = {
-    &EF::PranchaCarro,   &EF::PranchaTrator,     &EF::CargaBau,
-    &EF::CargaVerduras2, &EF::CargaGranel,       &EF::CargaObras,
-    &EF::CargaConcreto,  &EF::CargaCombustivel2, &EF::CargaCacamba2};
 constexpr Ref<GameObject> Truck_Manager::*kCorposVeiculo[kCorpos] = {
     &Truck_Manager::PranchaCarro,     &Truck_Manager::PranchaTrator,
     &Truck_Manager::CargaBau,         &Truck_Manager::CargaVerduras2,
     &Truck_Manager::CargaGranel,      &Truck_Manager::CargaObras,
     &Truck_Manager::CargaConcreto,    &Truck_Manager::CargaCombustivel2,
     &Truck_Manager::CargaCacambaTerra};
-constexpr EF::Btn EF::*kBotoes[kFretes] = {&EF::ConcessionariaParaGaragemMunicipal,
-                                           &EF::ConcessionariaParaOficina,
-                                           &EF::ConcessionariaParaEmpresa2,
-                                           &EF::Empresa1ParaMercadinho,
-                                           &EF::Empresa1ParaHospital,
-                                           &EF::Empresa1ParaPorto,
-                                           &EF::PortoParaConcessionaria,
-                                           &EF::PortoParaFazenda,
-                                           &EF::PortoParaCeasa,
-                                           &EF::PortoParaEmpresa2,
-                                           &EF::PatioParaObra,
-                                           &EF::PatioParaOficina,
-                                           &EF::RefinariaParaGaragemMunicipal,
-                                           &EF::RefinariaParaPostoDG,
-                                           &EF::RefinariaParaFazenda,
-                                           &EF::Empresa2ParaPorto,
-                                           &EF::Empresa2ParaObra,
-                                           &EF::Empresa2ParaHospital,
-                                           &EF::FazendaParaCeasa,
-                                           &EF::FazendaParaHospital,
-                                           &EF::FazendaParaOficina,
-                                           &EF::CeasaParaMercadão,
-                                           &EF::CeasaParaFazenda,
-                                           &EF::CeasaParaMercadinho,
-                                           &EF::Empresa3ParaConcessionaria,
-                                           &EF::Empresa3ParaObra,
-                                           &EF::Empresa3ParaMercadinho};
-constexpr EF::Img EF::*kMiniaturas[kFretes] = {
-    &EF::ConcessionariaFrete1, &EF::ConcessionariaFrete2, &EF::ConcessionariaFrete3,
-    &EF::Empresa1Frete1,       &EF::Empresa1Frete2,       &EF::Empresa1Frete3,
-    &EF::PortoFrete1,          &EF::PortoFrete2,          &EF::PortoFrete3,
-    &EF::PortoFrete4,          &EF::PatioFrete1,          &EF::PatioFrete2,
-    &EF::RefinariaFrete1,      &EF::RefinariaFrete2,      &EF::RefinariaFrete3,
-    &EF::Empresa2Frete1,       &EF::Empresa2Frete2,       &EF::Empresa2Frete3,
-    &EF::FazendaFrete1,        &EF::FazendaFrete2,        &EF::FazendaFrete3,
-    &EF::CeasaFrete1,          &EF::CeasaFrete2,          &EF::CeasaFrete3,
-    &EF::Empresa3Frete1,       &EF::Empresa3Frete2,       &EF::Empresa3Frete3};
-
 void Mostra(const Ref<GameObject>& go, bool on) {
   if (go) go->SetActive(on);
 }
@@ -130,37 +59,37 @@ void EntregasFretes::OnDestroy() {
 }
 
 Ref<GameObject>& EntregasFretes::Inicio(Origem o) {
-  return this->*kInicios[static_cast<int>(o)];
+  return Inicios[o];
 }
 Ref<GameObject>& EntregasFretes::Fretes(Origem o) {
-  return this->*kQuadros[static_cast<int>(o)];
+  return Quadros[o];
 }
 Vec3& EntregasFretes::Pos(Origem o) {
-  return this->*kPos[static_cast<int>(o)];
+  return Posicoes[o];
 }
 Quat& EntregasFretes::Rot(Origem o) {
-  return this->*kRot[static_cast<int>(o)];
+  return Rotacoes[o];
 }
 Ref<GameObject>& EntregasFretes::Ponto(Destino d) {
-  return this->*kPontos[static_cast<int>(d)];
+  return Pontos[d];
 }
 EntregasFretes::Rota& EntregasFretes::RotaGPS(Destino d) {
-  return this->*kRotas[static_cast<int>(d)];
+  return Rotas[d];
 }
 EntregasFretes::Modelo& EntregasFretes::ModeloCarreta(Carreta c) {
-  return this->*kModelos[static_cast<int>(c)];
+  return Modelos[c];
 }
 EntregasFretes::Btn& EntregasFretes::Botao(int linha) {
-  return this->*kBotoes[linha];
+  return Botoes[static_cast<size_t>(linha)];
 }
 EntregasFretes::Img& EntregasFretes::Miniatura(int linha) {
-  return this->*kMiniaturas[linha];
+  return Miniaturas[static_cast<size_t>(linha)];
 }
 const std::string& EntregasFretes::SpriteCarreta(Carreta c) const {
-  return this->*kSpritesCarreta[static_cast<int>(c)];
+  return SpritesCarreta[c];
 }
 const std::string& EntregasFretes::SpriteCorpo(Corpo c) const {
-  return this->*kSpritesCorpo[static_cast<int>(c)];
+  return SpritesCorpo[c];
 }
 
 void EntregasFretes::Iniciar() {

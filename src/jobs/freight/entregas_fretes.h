@@ -7,6 +7,7 @@
 //
 // Scene references are weak handles authored by the freight scene builder, each object named
 // after its field.
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
@@ -34,51 +35,34 @@ class EntregasFretes : public Component {
   // The controller of the current scene.
   static Ref<EntregasFretes> instanciafretes;
 
-  // --- depots: origin points (hidden while a job runs), boards, loading spots ---
-  Obj InicioConcessionaria, InicioEmpresa1, InicioPorto, InicioPatio, InicioRefinaria, InicioCeasa,
-      InicioEmpresa3, InicioEmpresa2, InicioFazenda;
-  Obj FretesConcessionaria, FretesEmpresa1, FretesPorto, FretesPatio, FretesRefinaria, FretesCeasa,
-      FretesEmpresa3, FretesEmpresa2, FretesFazenda;
-  // World positions, metres, and headings of the loading spots.
-  Vec3 PosConcessionaria, PosEmpresa1, PosPorto, PosPatio, PosRefinaria, PosCeasa, PosEmpresa3,
-      PosEmpresa2, PosFazenda;
-  Quat RotConcessionaria, RotEmpresa1, RotPorto, RotPatio, RotRefinaria, RotCeasa, RotEmpresa3,
-      RotEmpresa2, RotFazenda;
+  // --- per-place fields, one array each indexed by the job table's enums (Origem, Destino,
+  // Carreta, Corpo, row); the scene objects they hold keep the place names (InicioPorto,
+  // FretesPorto, TerminaGaragem, GPSGaragem, PortoParaFazenda, PortoFrete2 ...) ---
+  // Depots: origin points (hidden while a job runs), boards, and the loading spots' world
+  // positions, metres, and headings.
+  PorOrigem<Obj> Inicios, Quadros;
+  PorOrigem<Vec3> Posicoes;
+  PorOrigem<Quat> Rotacoes;
+  // Delivery points switched on by an acceptance, and their route targets.
+  PorDestino<Obj> Pontos;
+  PorDestino<Rota> Rotas;
+  // Semi-trailer templates (no job uses the silo).
+  PorCarreta<Modelo> Modelos;
+  // The 27 board buttons and their thumbnails, in job-table order.
+  std::array<Btn, kFretes> Botoes;
+  std::array<Img, kFretes> Miniaturas;
 
-  // --- delivery points switched on by an acceptance, and their route targets ---
-  Obj TerminaGaragem, TerminaOficina, TerminaEmpresa2, TerminaMercadinho, TerminaHospital,
-      TerminaPorto, TerminaConcessionaria, TerminaFazenda, TerminaCeasa, TerminaObra, TerminaPosto,
-      TerminaMercado;
-  Rota GPSGaragem, GPSOficina, GPSEmpresa2, GPSMercadinho, GPSHospital, GPSPorto, GPSConcessionaria,
-      GPSFazenda, GPSCeasa, GPSObra, GPSPosto, GPSMercado;
-
-  // --- semi-trailer templates (no job uses the silo) ---
-  Modelo Prancha, Container, Cegonha, Pallets, Cacamba, Verdura, Combustivel, Silo;
-
-  // --- the 27 board buttons and their thumbnails, in job-table order ---
-  Btn ConcessionariaParaGaragemMunicipal, ConcessionariaParaOficina, ConcessionariaParaEmpresa2,
-      Empresa1ParaMercadinho, Empresa1ParaHospital, Empresa1ParaPorto, PortoParaConcessionaria,
-      PortoParaFazenda, PortoParaCeasa, PortoParaEmpresa2, PatioParaObra, PatioParaOficina,
-      RefinariaParaGaragemMunicipal, RefinariaParaPostoDG, RefinariaParaFazenda, Empresa2ParaPorto,
-      Empresa2ParaObra, Empresa2ParaHospital, FazendaParaCeasa, FazendaParaHospital,
-      FazendaParaOficina, CeasaParaMercadão, CeasaParaFazenda, CeasaParaMercadinho,
-      Empresa3ParaConcessionaria, Empresa3ParaObra, Empresa3ParaMercadinho;
-  Img ConcessionariaFrete1, ConcessionariaFrete2, ConcessionariaFrete3, Empresa1Frete1,
-      Empresa1Frete2, Empresa1Frete3, PortoFrete1, PortoFrete2, PortoFrete3, PortoFrete4,
-      PatioFrete1, PatioFrete2, RefinariaFrete1, RefinariaFrete2, RefinariaFrete3, Empresa2Frete1,
-      Empresa2Frete2, Empresa2Frete3, FazendaFrete1, FazendaFrete2, FazendaFrete3, CeasaFrete1,
-      CeasaFrete2, CeasaFrete3, Empresa3Frete1, Empresa3Frete2, Empresa3Frete3;
-
-  // --- thumbnail sprites (asset names: drawn by tools/icons into data/ui/cargas/) ---
-  std::string CargaContainer = "ui/cargas/CargaContainer", CargaCegonha = "ui/cargas/CargaCegonha",
-              CargaCombustivel = "ui/cargas/CargaCombustivel", CargaPallets = "ui/cargas/CargaPallets",
-              CargaCacamba = "ui/cargas/CargaCacamba", CargaVerduras = "ui/cargas/CargaVerduras",
-              CargaPrancha = "ui/cargas/CargaPrancha", CargaSilo = "ui/cargas/CargaSilo", CargaBau = "ui/cargas/CargaBau",
-              CargaCacamba2 = "ui/cargas/CargaCacamba2", CargaConcreto = "ui/cargas/CargaConcreto",
-              CargaCombustivel2 = "ui/cargas/CargaCombustivel2", CargaGranel = "ui/cargas/CargaGranel",
-              CargaObras = "ui/cargas/CargaObras", CargaVerduras2 = "ui/cargas/CargaVerduras2",
-              PranchaCarro = "ui/cargas/PranchaCarro", PranchaTrator = "ui/cargas/PranchaTrator",
-              Transparente = "ui/cargas/Transparente";
+  // --- thumbnail sprites (asset names: drawn by tools/icons into data/ui/cargas/); the earth
+  // tipper shows the second tipper picture ---
+  PorCarreta<std::string> SpritesCarreta = {
+      "ui/cargas/CargaPrancha",     "ui/cargas/CargaContainer", "ui/cargas/CargaCegonha",
+      "ui/cargas/CargaPallets",     "ui/cargas/CargaCacamba",   "ui/cargas/CargaVerduras",
+      "ui/cargas/CargaCombustivel", "ui/cargas/CargaSilo"};
+  PorCorpo<std::string> SpritesCorpo = {
+      "ui/cargas/PranchaCarro",   "ui/cargas/PranchaTrator",     "ui/cargas/CargaBau",
+      "ui/cargas/CargaVerduras2", "ui/cargas/CargaGranel",       "ui/cargas/CargaObras",
+      "ui/cargas/CargaConcreto",  "ui/cargas/CargaCombustivel2", "ui/cargas/CargaCacamba2"};
+  std::string Transparente = "ui/cargas/Transparente";
 
   Obj EventSystem;                    // the UI input object: on with a board, off after a delivery
   Obj Empty;                          // switched on at the start of both lock sequences
@@ -139,7 +123,7 @@ class EntregasFretes : public Component {
   Sequence AtivaGeral();
   Sequence AvisoGPS();
 
-  // Per-place fields through the tables.
+  // Per-place fields by their enum.
   Obj& Inicio(Origem o);
   Obj& Fretes(Origem o);
   Vec3& Pos(Origem o);

@@ -13,36 +13,8 @@ class Collider;
 class Engine;
 class Truck_Manager;
 
-// Depots, in the order of their fields on the freight controller.
-enum class Origem {
-  Concessionaria,
-  Empresa1,
-  Empresa2,
-  Empresa3,
-  Porto,
-  Patio,
-  Refinaria,
-  Ceasa,
-  Fazenda
-};
-inline constexpr int kOrigens = 9;
-
-// Delivery points.
-enum class Destino {
-  Garagem,
-  Oficina,
-  Empresa2,
-  Mercadinho,
-  Hospital,
-  Porto,
-  Concessionaria,
-  Fazenda,
-  Ceasa,
-  Obra,
-  Posto,
-  Mercado
-};
-inline constexpr int kDestinos = 12;
+// The depots (Origem) and delivery points (Destino) are declared with the cargo in
+// vehicles/cargas.h: the cockpit holds one panel per place, indexed by them.
 
 struct InfoOrigem {
   const char* nome;  // the place's suffix: "Porto" names InicioPorto, FretesPorto, EnterPorto ...

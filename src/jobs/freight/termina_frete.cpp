@@ -12,27 +12,6 @@ namespace estrada {
 
 namespace {
 
-using MT = Manager_Truck;
-constexpr Ref<GameObject> MT::*kPaineis[kDestinos] = {
-    &MT::TerminaFretesGaragem,        &MT::TerminaFretesOficina,  &MT::TerminaFretesEmpresa2,
-    &MT::TerminaFretesMercadinho,     &MT::TerminaFretesHospital, &MT::TerminaFretesPorto,
-    &MT::TerminaFretesConcessionaria, &MT::TerminaFretesFazenda,  &MT::TerminaFretesCeasa,
-    &MT::TerminaFretesObra,           &MT::TerminaFretesPosto,    &MT::TerminaFretesMercado};
-constexpr Ref<Button> MT::*kNormais[kDestinos] = {
-    &MT::BTNTerminaFretesGaragem,        &MT::BTNTerminaFretesOficina,
-    &MT::BTNTerminaFretesEmpresa2,       &MT::BTNTerminaFretesMercadinho,
-    &MT::BTNTerminaFretesHospital,       &MT::BTNTerminaFretesPorto,
-    &MT::BTNTerminaFretesConcessionaria, &MT::BTNTerminaFretesFazenda,
-    &MT::BTNTerminaFretesCeasa,          &MT::BTNTerminaFretesObra,
-    &MT::BTNTerminaFretesPosto,          &MT::BTNTerminaFretesMercado};
-constexpr Ref<Button> MT::*kDobrados[kDestinos] = {
-    &MT::BTNADSTerminaFretesGaragem,        &MT::BTNADSTerminaFretesOficina,
-    &MT::BTNADSTerminaFretesEmpresa2,       &MT::BTNADSTerminaFretesMercadinho,
-    &MT::BTNADSTerminaFretesHospital,       &MT::BTNADSTerminaFretesPorto,
-    &MT::BTNADSTerminaFretesConcessionaria, &MT::BTNADSTerminaFretesFazenda,
-    &MT::BTNADSTerminaFretesCeasa,          &MT::BTNADSTerminaFretesObra,
-    &MT::BTNADSTerminaFretesPosto,          &MT::BTNADSTerminaFretesMercado};
-
 // Everything a delivery unloads: the tractor's semi-trailers and the rigid truck's bodies.
 constexpr Ref<GameObject> Truck_Manager::*kCargas[] = {
     &Truck_Manager::CargaContainer,   &Truck_Manager::CargaCegonha,
@@ -83,19 +62,19 @@ TerminaFrete* AddTerminaFrete(GameObject* go, Destino destino) {
 
 GameObject* TerminaFrete::PainelCockpit() const {
   Manager_Truck* m = Manager_Truck::instanciamanager.get();
-  return m ? (m->*kPaineis[static_cast<int>(destino_)]).get() : nullptr;
+  return m ? m->TerminaFretes[destino_].get() : nullptr;
 }
 Button* TerminaFrete::BotaoNormal() const {
   Manager_Truck* m = Manager_Truck::instanciamanager.get();
-  return m ? (m->*kNormais[static_cast<int>(destino_)]).get() : nullptr;
+  return m ? m->BTNTerminaFretes[destino_].get() : nullptr;
 }
 Button* DobradoDe(Manager_Truck& cockpit, Destino destino) {
-  return (cockpit.*kDobrados[static_cast<int>(destino)]).get();
+  return cockpit.BTNADSTerminaFretes[destino].get();
 }
 
 Button* TerminaFrete::BotaoDobrado() const {
   Manager_Truck* m = Manager_Truck::instanciamanager.get();
-  return m ? (m->*kDobrados[static_cast<int>(destino_)]).get() : nullptr;
+  return m ? m->BTNADSTerminaFretes[destino_].get() : nullptr;
 }
 
 void TerminaFrete::Start() {

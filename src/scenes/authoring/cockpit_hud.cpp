@@ -662,55 +662,38 @@ Manager_Truck* BuildCockpitHud(Engine& e, Transform* canvas) {
         34);
 
   // --- freight panels ---
+  // In Origem order; the objects are named after the place.
   const char* origins[] = {"Concessionaria", "Empresa1",  "Empresa2", "Empresa3", "Porto",
                            "Patio",          "Refinaria", "Ceasa",    "Fazenda"};
-  Ref<Button>* ver[] = {&m->VerFretesConcessionaria, &m->VerFretesEmpresa1, &m->VerFretesEmpresa2,
-                        &m->VerFretesEmpresa3,       &m->VerFretesPorto,    &m->VerFretesPatio,
-                        &m->VerFretesRefinaria,      &m->VerFretesCeasa,    &m->VerFretesFazenda};
-  Ref<GameObject>* board[] = {&m->FretesDisponiveisConcessionaria, &m->FretesDisponiveisEmpresa1,
-                              &m->FretesDisponiveisEmpresa2,       &m->FretesDisponiveisEmpresa3,
-                              &m->FretesDisponiveisPorto,          &m->FretesDisponiveisPatio,
-                              &m->FretesDisponiveisRefinaria,      &m->FretesDisponiveisCeasa,
-                              &m->FretesDisponiveisFazenda};
-  for (int i = 0; i < 9; ++i) {
-    *ver[i] =
+  for (size_t i = 0; i < m->VerFretes.size(); ++i) {
+    m->VerFretes[i] =
         h.Btn(c, std::string("VerFretes") + origins[i], "VER FRETES", {640, 200, 260, 60}, false);
-    *board[i] = h.Screen(c, std::string("FretesDisponiveis") + origins[i], "FRETES DISPONÍVEIS");
+    m->FretesDisponiveis[i] =
+        h.Screen(c, std::string("FretesDisponiveis") + origins[i], "FRETES DISPONÍVEIS");
   }
-  const char* hitches[] = {"EngataCacamba", "EngataCegonha", "EngataCombustivel", "EngataContainer",
-                           "EngataPallets", "EngataPrancha", "EngataSilo",        "EngataVerdura"};
-  Ref<Button>* hitch[] = {&m->EngataCacamba,   &m->EngataCegonha, &m->EngataCombustivel,
-                          &m->EngataContainer, &m->EngataPallets, &m->EngataPrancha,
-                          &m->EngataSilo,      &m->EngataVerdura};
-  for (int i = 0; i < 8; ++i)
-    *hitch[i] = h.Btn(c, hitches[i], "ENGATAR", {640, 270, 240, 60}, false);
-  const char* dests[] = {"Posto",   "Porto",      "Oficina",        "Obra",
-                         "Mercado", "Mercadinho", "Hospital",       "Garagem",
-                         "Fazenda", "Empresa2",   "Concessionaria", "Ceasa"};
-  Ref<GameObject>* ends[] = {
-      &m->TerminaFretesPosto,    &m->TerminaFretesPorto,          &m->TerminaFretesOficina,
-      &m->TerminaFretesObra,     &m->TerminaFretesMercado,        &m->TerminaFretesMercadinho,
-      &m->TerminaFretesHospital, &m->TerminaFretesGaragem,        &m->TerminaFretesFazenda,
-      &m->TerminaFretesEmpresa2, &m->TerminaFretesConcessionaria, &m->TerminaFretesCeasa};
-  Ref<Button>* pay[] = {&m->BTNTerminaFretesPosto,          &m->BTNTerminaFretesPorto,
-                        &m->BTNTerminaFretesOficina,        &m->BTNTerminaFretesObra,
-                        &m->BTNTerminaFretesMercado,        &m->BTNTerminaFretesMercadinho,
-                        &m->BTNTerminaFretesHospital,       &m->BTNTerminaFretesGaragem,
-                        &m->BTNTerminaFretesFazenda,        &m->BTNTerminaFretesEmpresa2,
-                        &m->BTNTerminaFretesConcessionaria, &m->BTNTerminaFretesCeasa};
-  Ref<Button>* payAd[] = {&m->BTNADSTerminaFretesPosto,          &m->BTNADSTerminaFretesPorto,
-                          &m->BTNADSTerminaFretesOficina,        &m->BTNADSTerminaFretesObra,
-                          &m->BTNADSTerminaFretesMercado,        &m->BTNADSTerminaFretesMercadinho,
-                          &m->BTNADSTerminaFretesHospital,       &m->BTNADSTerminaFretesGaragem,
-                          &m->BTNADSTerminaFretesFazenda,        &m->BTNADSTerminaFretesEmpresa2,
-                          &m->BTNADSTerminaFretesConcessionaria, &m->BTNADSTerminaFretesCeasa};
-  for (int i = 0; i < 12; ++i) {
-    std::string d = dests[i];
-    *ends[i] = h.Panel(c, "TerminaFretes" + d, {640, 360, 600, 260});
-    Transform* t = &(*ends[i])->transform();
+  const std::pair<const char*, Carreta> hitches[] = {
+      {"EngataCacamba", Carreta::Cacamba},         {"EngataCegonha", Carreta::Cegonha},
+      {"EngataCombustivel", Carreta::Combustivel}, {"EngataContainer", Carreta::Container},
+      {"EngataPallets", Carreta::Pallets},         {"EngataPrancha", Carreta::Prancha},
+      {"EngataSilo", Carreta::Silo},               {"EngataVerdura", Carreta::Verdura}};
+  for (auto [nome, carreta] : hitches)
+    m->Engata[carreta] = h.Btn(c, nome, "ENGATAR", {640, 270, 240, 60}, false);
+  const std::pair<const char*, Destino> dests[] = {
+      {"Posto", Destino::Posto},       {"Porto", Destino::Porto},
+      {"Oficina", Destino::Oficina},   {"Obra", Destino::Obra},
+      {"Mercado", Destino::Mercado},   {"Mercadinho", Destino::Mercadinho},
+      {"Hospital", Destino::Hospital}, {"Garagem", Destino::Garagem},
+      {"Fazenda", Destino::Fazenda},   {"Empresa2", Destino::Empresa2},
+      {"Concessionaria", Destino::Concessionaria}, {"Ceasa", Destino::Ceasa}};
+  for (auto [nome, destino] : dests) {
+    std::string d = nome;
+    m->TerminaFretes[destino] = h.Panel(c, "TerminaFretes" + d, {640, 360, 600, 260});
+    Transform* t = &m->TerminaFretes[destino]->transform();
     h.Txt(t, "TerminaFretes" + d + "Texto", "ENTREGA", {300, 200, 560, 50}, 28);
-    *pay[i] = h.Btn(t, "BTNTerminaFretes" + d, "RECEBER", {170, 70, 240, 60});
-    *payAd[i] = h.Btn(t, "BTNADSTerminaFretes" + d, "RECEBER 2X (ANÚNCIO)", {430, 70, 240, 60});
+    m->BTNTerminaFretes[destino] =
+        h.Btn(t, "BTNTerminaFretes" + d, "RECEBER", {170, 70, 240, 60});
+    m->BTNADSTerminaFretes[destino] =
+        h.Btn(t, "BTNADSTerminaFretes" + d, "RECEBER 2X (ANÚNCIO)", {430, 70, 240, 60});
   }
   m->AvisoCaminhoFrete = h.Panel(c, "AvisoCaminhoFrete", {640, 560, 560, 70});
   h.Txt(&m->AvisoCaminhoFrete->transform(), "AvisoCaminhoFreteTexto", "SIGA A ROTA NO GPS",

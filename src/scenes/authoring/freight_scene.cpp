@@ -194,14 +194,21 @@ EntregasFretes* BuildFreightSystem(Engine& e, Transform* group, const RegionMap&
   }
 
   // --- semi-trailer templates ---
-  f->Prancha = TrailerTemplate(Carreta::Prancha, "Prancha", {0.3f, 0.3f, 0.3f, 1});
-  f->Container = TrailerTemplate(Carreta::Container, "Container", {0.7f, 0.3f, 0.1f, 1});
-  f->Cegonha = TrailerTemplate(Carreta::Cegonha, "Cegonha", {0.5f, 0.5f, 0.55f, 1});
-  f->Pallets = TrailerTemplate(Carreta::Pallets, "Pallets", {0.6f, 0.5f, 0.3f, 1});
-  f->Cacamba = TrailerTemplate(Carreta::Cacamba, "Cacamba", {0.6f, 0.4f, 0.2f, 1});
-  f->Verdura = TrailerTemplate(Carreta::Verdura, "Verdura", {0.2f, 0.6f, 0.2f, 1});
-  f->Combustivel = TrailerTemplate(Carreta::Combustivel, "Combustivel", {0.85f, 0.85f, 0.85f, 1});
-  f->Silo = TrailerTemplate(Carreta::Silo, "Silo", {0.8f, 0.8f, 0.7f, 1});
+  f->ModeloCarreta(Carreta::Prancha) =
+      TrailerTemplate(Carreta::Prancha, "Prancha", {0.3f, 0.3f, 0.3f, 1});
+  f->ModeloCarreta(Carreta::Container) =
+      TrailerTemplate(Carreta::Container, "Container", {0.7f, 0.3f, 0.1f, 1});
+  f->ModeloCarreta(Carreta::Cegonha) =
+      TrailerTemplate(Carreta::Cegonha, "Cegonha", {0.5f, 0.5f, 0.55f, 1});
+  f->ModeloCarreta(Carreta::Pallets) =
+      TrailerTemplate(Carreta::Pallets, "Pallets", {0.6f, 0.5f, 0.3f, 1});
+  f->ModeloCarreta(Carreta::Cacamba) =
+      TrailerTemplate(Carreta::Cacamba, "Cacamba", {0.6f, 0.4f, 0.2f, 1});
+  f->ModeloCarreta(Carreta::Verdura) =
+      TrailerTemplate(Carreta::Verdura, "Verdura", {0.2f, 0.6f, 0.2f, 1});
+  f->ModeloCarreta(Carreta::Combustivel) =
+      TrailerTemplate(Carreta::Combustivel, "Combustivel", {0.85f, 0.85f, 0.85f, 1});
+  f->ModeloCarreta(Carreta::Silo) = TrailerTemplate(Carreta::Silo, "Silo", {0.8f, 0.8f, 0.7f, 1});
 
   // --- reposition markers, with their buttons on the map screen ---
   GameObject* spawnsObj = e.CreateObject("Spawns", group);
