@@ -26,14 +26,36 @@ if [ -z "${ESTRADA_NO_LOCAL_SERVERS:-}" ] && [ -x "$server" ]; then
   done
 fi
 
-# The local presence database that feeds the server list, unless a database is configured
-# elsewhere (ESTRADA_DB_URL). It reads the access token from the game's data directory, so it is
-# given the same one.
+# Without a display the window cannot open, so whatever was asked the headless demonstration
+# plays instead (in the given data directory, or a temporary one). This is decided before the
+# presence database starts, because the database reads its access token from the same data
+# directory as the game: two different directories mean two tokens and refused writes.
 data_dir=
 args=("$@")
 for ((i = 0; i < ${#args[@]}; i++)); do
   [ "${args[$i]}" = --data-dir ] && data_dir=${args[$((i + 1))]:-}
 done
+headless=
+for a in "$@"; do [ "$a" = --headless ] && headless=1; done
+demo=
+demo_dir=
+if [ -z "$headless" ] && [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+  demo=1
+  if [ -z "$data_dir" ]; then
+    demo_dir=$(mktemp -d)
+    data_dir=$demo_dir
+  fi
+fi
+cleanup() {
+  stop_servers
+  [ -n "$demo_dir" ] && rm -rf "$demo_dir"
+  return 0
+}
+trap cleanup EXIT
+
+# The local presence database that feeds the server list, unless a database is configured
+# elsewhere (ESTRADA_DB_URL). It reads the access token from the game's data directory, so it is
+# given the same one.
 if [ -z "${ESTRADA_DB_URL:-}" ] && [ -x "$presence" ]; then
   log_dir=${TMPDIR:-/tmp}/estrada-servers
   mkdir -p "$log_dir"
@@ -42,8 +64,7 @@ if [ -z "${ESTRADA_DB_URL:-}" ] && [ -x "$presence" ]; then
   servers+=("$!")
 fi
 
-if [ "$#" -gt 0 ]; then "$bin" "$@"; exit $?; fi
-if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then "$bin"; exit $?; fi
+if [ -z "$demo" ]; then "$bin" "$@"; exit $?; fi
 cat <<'MSG'
 estrada: no display here. To play in a window on a machine without one, run it under Xvfb:
   xvfb-run -a -s "-screen 0 1280x720x24" build/bin/estrada --screenshot menu.png
@@ -51,6 +72,4 @@ or drive it headless through the console:
   build/bin/estrada --headless --script tools/demo.script
 Running the headless demonstration now.
 MSG
-demo_dir=$(mktemp -d)
-trap 'rm -rf "$demo_dir"; stop_servers' EXIT
-"$bin" --headless --data-dir "$demo_dir" --locale pt_BR --script tools/demo.script
+"$bin" --headless --data-dir "$data_dir" --locale pt_BR --script tools/demo.script
