@@ -18,6 +18,7 @@
 #include "net/onibus_sync_passengers.h"
 #include "net/push_info_database.h"
 #include "net/sync_obj_state.h"
+#include "net/sync_root_and_pos.h"
 #include "platform/engine/log.h"
 #include "platform/netlayer/network_manager.h"
 #include "platform/physics/collider.h"
@@ -86,6 +87,47 @@ std::vector<GameObject*> ColliderObjects(GameObject* vehicle) {
     if (std::find(out.begin(), out.end(), go) == out.end()) out.push_back(go);
   }
   return out;
+}
+
+// The moving parts other players see: the doors, the bonnet and the wheels. Each drawn wheel
+// hangs under a pivot "Pivot_" + its name under "Wheels", and the pivot is what the controller
+// poses on the owner and what the copies pose from the synchronised values.
+void AddDoorsAndWheels(GameObject* vehicle, Truck_Manager* tm, VehicleController* controller) {
+  Engine& e = vehicle->engine();
+  auto* sync = vehicle->AddComponent<SyncRootAndPos>();
+  sync->syncTime = 1.0f;
+  if (tm) {
+    if (tm->PortaEsqFechado) sync->PortaUm = &tm->PortaEsqFechado->transform();
+    if (tm->PortaDirFechado) sync->PortaDois = &tm->PortaDirFechado->transform();
+    sync->CapoOpened = tm->CapoAberto;
+    sync->CapoClosed = tm->CapoFechado;
+  }
+  if (!controller) return;
+  Transform* wheels = vehicle->transform().Find("Wheels");
+  if (!wheels) wheels = &Child(e, vehicle, "Wheels")->transform();
+  sync->Wheels = wheels;
+  for (VehicleWheel& w : controller->wheels) {
+    if (!w.visual) continue;
+    Transform* drawn = &w.visual->transform();
+    const std::string name = "Pivot_" + w.visual->name;
+    Transform* pivot = wheels->Find(name);
+    if (!pivot) {
+      pivot = &Child(e, wheels->gameObject(), name)->transform();
+      pivot->localPosition = drawn->localPosition;
+      pivot->localRotation = drawn->localRotation;
+      drawn->SetParent(pivot, false);
+      drawn->localPosition = {};
+      drawn->localRotation = Quat::identity();
+      w.visual = pivot->gameObject();
+    }
+    Ref<Transform> r(drawn);
+    if (w.steer && !sync->RodaOne)
+      sync->RodaOne = r;
+    else if (w.steer && !sync->RodaTwo)
+      sync->RodaTwo = r;
+    else
+      sync->OtherRodas.push_back(r);
+  }
 }
 
 }  // namespace
@@ -188,6 +230,7 @@ void MakeNetworkVehicle(GameObject* vehicle) {
 
   AddRoadBodies(vehicle, activate);
   AddAppearanceSync(vehicle, tm);
+  AddDoorsAndWheels(vehicle, tm, controller);
 
   vehicle->AddComponent<NetworkTransform>();
   auto* ghost = vehicle->AddComponent<DisableAllColliders>();
