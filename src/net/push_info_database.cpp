@@ -60,7 +60,7 @@ Sequence pushInfoDatabase::UpInfo(std::string port, int i) {
   PlayersData = *record;
   size_t row = static_cast<size_t>(i - 1);
   if (row < PlayersData1.size() && PlayersData1[row]) {
-    if (i + 1 < ServersSize) Confirme(i + 1);
+    if (i + 1 <= ServersSize) Confirme(i + 1);
     PlayersData1[row]->text = "PLAYERS ONLINE: " + std::to_string(PlayersData.Players) + "/150";
   }
 }

@@ -200,6 +200,11 @@ TEST_F(Fresh, the_driving_scene_transport_takes_the_stored_port) {
     float port;
     uint16_t expected;
   };
+  // The game servers' host is the build's setting.
+  const BuildSettings saved = Config();
+  BuildSettings settings = saved;
+  settings.game_servers_host = "10.1.2.3";
+  SetConfig(settings);
   for (Case c :
        {Case{true, 7010, 7010}, Case{false, 0, 0}, Case{true, 70000, 0}, Case{true, -5, 0}}) {
     SCOPED_TRACE(c.port);
@@ -210,8 +215,9 @@ TEST_F(Fresh, the_driving_scene_transport_takes_the_stored_port) {
     s.transport->port = 1234;
     e.Frame();
     EXPECT_EQ(s.transport->port, c.expected);
-    EXPECT_EQ(s.manager->networkAddress, kGameServersHost);
+    EXPECT_EQ(s.manager->networkAddress, "10.1.2.3");
   }
+  SetConfig(saved);
   // In the menu the component has no session and leaves every transport alone.
   Prefs().SetFloat("port", 7001);
   Engine e;

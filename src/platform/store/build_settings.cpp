@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -28,7 +29,7 @@ constexpr std::uintmax_t kMaxSettingsFileBytes = 64 * 1024;
 constexpr std::uintmax_t kMaxTokenFileBytes = 1024;
 constexpr char kTokenFileName[] = "presence-token";
 
-enum class Check { kUrl, kToken, kText };
+enum class Check { kUrl, kToken, kText, kHost };
 
 // Each setting declared once: its key in the file, its environment variable, where it lives and
 // how it is checked.
@@ -52,6 +53,8 @@ const Setting kSettings[] = {
      &BuildSettings::ad_rewarded_interstitial_id, Check::kText},
     {"ad_keyword", "ESTRADA_AD_KEYWORD", &BuildSettings::ad_keyword, Check::kText},
     {"menu_url", "ESTRADA_MENU_URL", &BuildSettings::menu_url, Check::kUrl},
+    {"game_servers_host", "ESTRADA_GAME_SERVERS_HOST", &BuildSettings::game_servers_host,
+     Check::kHost},
 };
 
 bool HasControlChars(std::string_view s) {
@@ -67,6 +70,14 @@ bool IsValidUrl(std::string_view url) {
   return false;
 }
 
+// A host name (letters, digits, "." and "-") or an IPv4 or IPv6 address, as a resolver takes it.
+bool IsValidHost(std::string_view host) {
+  if (host.empty() || host.size() > 253) return false;
+  for (unsigned char ch : host)
+    if (!std::isalnum(ch) && ch != '.' && ch != '-' && ch != ':') return false;
+  return true;
+}
+
 // Checks `value` for `s`; `source` names where it came from. The value itself is only quoted when
 // it is not a secret.
 bool Accept(const Setting& s, const std::string& value, const std::string& source) {
@@ -80,6 +91,11 @@ bool Accept(const Setting& s, const std::string& value, const std::string& sourc
       if (IsValidToken(value)) return true;
       Log::Error("build settings: " + source + ": \"" + s.key + "\" (" + Redacted(value) +
                  ") must be 40 letters and digits; ignored");
+      return false;
+    case Check::kHost:
+      if (IsValidHost(value)) return true;
+      Log::Error("build settings: " + source + ": \"" + s.key +
+                 "\" must be a host name or address; ignored");
       return false;
     case Check::kText:
       if (!HasControlChars(value)) return true;

@@ -9,13 +9,14 @@
 //        { "db_url": "https://example.net/", "db_token": "<40 letters and digits>",
 //          "ad_app_id": "...", "ad_banner_id": "...", "ad_interstitial_id": "...",
 //          "ad_rewarded_id": "...", "ad_app_open_id": "...", "ad_rewarded_interstitial_id": "...",
-//          "ad_keyword": "...", "menu_url": "https://..." }
+//          "ad_keyword": "...", "menu_url": "https://...", "game_servers_host": "..." }
 //   3. environment variables, when set and non-empty: ESTRADA_DB_URL, ESTRADA_DB_TOKEN,
 //      ESTRADA_AD_APP_ID, ESTRADA_AD_BANNER_ID, ESTRADA_AD_INTERSTITIAL_ID, ESTRADA_AD_REWARDED_ID,
 //      ESTRADA_AD_APP_OPEN_ID, ESTRADA_AD_REWARDED_INTERSTITIAL_ID, ESTRADA_AD_KEYWORD,
-//      ESTRADA_MENU_URL.
+//      ESTRADA_MENU_URL, ESTRADA_GAME_SERVERS_HOST.
 // A value that fails its check (addresses must be http:// or https://, the token 40 letters and
-// digits) is logged and the previous source's value kept.
+// digits, the game servers' host a name or address of letters, digits, ".", "-" and ":") is
+// logged and the previous source's value kept.
 //
 // When no token is configured, the one in "<data dir>/presence-token" is used; on the first run it
 // is generated from /dev/urandom and written with owner-only permissions, so the game and the local
@@ -45,6 +46,8 @@ struct BuildSettings {
   std::string ad_keyword = "game";
   // Where the menu's web button leads.
   std::string menu_url = "https://www.example.com/";
+  // Where the twenty game servers listen (each on its own port): a host name or an address.
+  std::string game_servers_host = "127.0.0.1";
 };
 
 // Reads `file` (may be absent), applies the environment and fills the token from `data_dir` when

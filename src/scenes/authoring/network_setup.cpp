@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/game_config.h"
 #include "core/veiculo_escolhido.h"
 #include "flow/activate_car.h"
 #include "flow/chama_cena.h"
@@ -299,7 +300,7 @@ NetworkSession AddNetworkSession(Engine& e, bool online, VehicleBodyBuilder bodi
   s.portChoice->networkTransport = s.transport;
   s.connect = go->AddComponent<ConnectAndPlay>();
   s.connect->_nm = s.manager;
-  s.connect->IP = kGameServersHost;
+  s.connect->IP = Config().game_servers_host;
 
   s.setSpawn = e.FindObjectOfType<SetSpawn>(true);
   if (!s.setSpawn) s.setSpawn = e.CreateObject("SetSpawn")->AddComponent<SetSpawn>();

@@ -26,8 +26,6 @@ class pushInfoDatabase;
 inline constexpr int kPlayerTemplateId = 0;
 // Vehicle number n travels on the network as template kVehicleTemplateBase + n.
 inline constexpr int kVehicleTemplateBase = 1;
-// Each driving scene's game servers' host (a build setting or argument later).
-inline constexpr const char* kGameServersHost = "127.0.0.1";
 inline constexpr int kOnlineConnectionLimit = 150;
 
 // Builds the body of vehicle number n: registry, controller, renderers. Null past the list.

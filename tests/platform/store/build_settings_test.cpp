@@ -31,7 +31,8 @@ const char* const kEnvVars[] = {"ESTRADA_DB_URL",
                                 "ESTRADA_AD_APP_OPEN_ID",
                                 "ESTRADA_AD_REWARDED_INTERSTITIAL_ID",
                                 "ESTRADA_AD_KEYWORD",
-                                "ESTRADA_MENU_URL"};
+                                "ESTRADA_MENU_URL",
+                                "ESTRADA_GAME_SERVERS_HOST"};
 
 std::string ReadAll(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -102,7 +103,7 @@ TEST_F(BuildSettingsTest, FileValuesApplyAndEnvironmentOverridesThem) {
   SetUpData();
   WriteSettings(R"({"db_url": "https://db.example.net", "db_token": ")" + std::string(kTokenA) +
                 R"(", "menu_url": "https://file.example/", "ad_banner_id": "file-banner",
-                    "ad_rewarded_id": "file-rewarded"})");
+                    "ad_rewarded_id": "file-rewarded", "game_servers_host": "jogo.example.net"})");
   ScopedEnv url("ESTRADA_DB_URL", "https://env.example.org/base/");
   ScopedEnv token("ESTRADA_DB_TOKEN", kTokenB);
   ScopedEnv banner("ESTRADA_AD_BANNER_ID", "env-banner");
@@ -113,6 +114,7 @@ TEST_F(BuildSettingsTest, FileValuesApplyAndEnvironmentOverridesThem) {
   EXPECT_EQ(s.ad_banner_id, "env-banner");
   EXPECT_EQ(s.ad_rewarded_id, "file-rewarded");
   EXPECT_EQ(s.menu_url, "https://file.example/");
+  EXPECT_EQ(s.game_servers_host, "jogo.example.net");
   EXPECT_EQ(s.ad_keyword, BuildSettings().ad_keyword);
   EXPECT_FALSE(fs::exists(token_file_)) << "a configured token needs no generated one";
   EXPECT_FALSE(AnyLineContains(kTokenA));
@@ -144,8 +146,11 @@ TEST_F(BuildSettingsTest, BadValuesAreRejectedOneByOne) {
   WriteSettings(R"json({"db_url": 5, "menu_url": "javascript:alert(1)", "db_token": "short-secret",
                     "ad_app_id": "good-app", "ad_keyword": "two\nlines", "surprise": "x"})json");
   ScopedEnv env_url("ESTRADA_DB_URL", "ftp://files.example/");
+  ScopedEnv env_host("ESTRADA_GAME_SERVERS_HOST", "x.example; rm -rf /");
   BuildSettings s = Load();
   const BuildSettings defaults;
+  EXPECT_EQ(s.game_servers_host, defaults.game_servers_host);
+  EXPECT_TRUE(Logged(LogLevel::Error, "ESTRADA_GAME_SERVERS_HOST"));
   EXPECT_EQ(s.db_url, defaults.db_url);
   EXPECT_EQ(s.menu_url, defaults.menu_url);
   EXPECT_EQ(s.ad_keyword, defaults.ad_keyword);
