@@ -280,6 +280,45 @@ TEST(TwoPlayersOnADedicatedServer, see_each_other_as_the_session_says) {
   }
 
   {
+    SCOPED_TRACE("the truck's open door and bonnet reach the other screen; a forged command not");
+    const std::string cab = truck + "/Cabine/";
+    EXPECT_EQ(b.Ask("active " + cab + "CapoAberto"), "false");
+    EXPECT_EQ(b.Ask("turned " + cab + "PortaEsqFechado"), "0");
+    a.Do("press Anim");
+    a.Do("press AnimCapo");
+    a.Do("press AbreAnimPortaEsquerda");
+    ASSERT_EQ(a.Ask("active player/Cabine/CapoAberto"), "true") << why();
+    // The owner reports doors and bonnet every second; the copy poses them on its own pass.
+    int frames = 0;
+    auto shown = [&] {
+      return b.Ask("active " + cab + "CapoAberto") == "true" &&
+             b.Ask("active " + cab + "CapoFechado") == "false" &&
+             b.Ask("turned " + cab + "PortaEsqFechado") == "70";
+    };
+    while (!shown() && healthy() && frames * kFrameSeconds <= 3) {
+      Pump({&a, &b}, 0, 6);
+      frames += 6;
+    }
+    EXPECT_TRUE(shown()) << why();
+    std::printf("door and bonnet shown on the other screen after %.2f s of game time\n",
+                frames * kFrameSeconds);
+
+    // The second player tries to shut the first player's bonnet and door.
+    const NetObject truckOnB = *Named(NetObjects(b), truck, false);
+    const NetObject playerB = *Named(NetObjects(b), "Jogador", true);
+    b.Do("netcmd " + std::to_string(truckOnB.netId) + " CmdSyncCapo false");
+    b.Do("netcmd " + std::to_string(truckOnB.netId) + " CmdSync 1 0 0 0");
+    const std::string dropped = "dropped command from connection " + std::to_string(playerB.owner) +
+                                ": CmdSyncCapo on object " + std::to_string(truckOnB.netId) +
+                                ", which it does not own";
+    ASSERT_TRUE(PumpUntil({&a, &b}, 5, [&] {
+      return server.Log().find(dropped) != std::string::npos;
+    })) << why();
+    Pump({&a, &b}, 1.5);
+    EXPECT_TRUE(shown()) << "the refused commands changed nothing\n" << why();
+  }
+
+  {
     SCOPED_TRACE("a chat line sent by the first player shows once on both screens");
     a.Do("press AbrirChat");
     b.Do("press AbrirChat");
