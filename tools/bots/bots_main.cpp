@@ -8,7 +8,9 @@
 // owned by the bot, and ActivateCar wakes it. Each bot drives its vehicle in circles on a flat
 // ground with every networked vehicle component running its timers: movement sync, the ghost
 // state (each bot turns ghost now and then, as at a bus station, and drives on out of it) and,
-// on buses, the passenger report, whose figures the bot shows and hides now and then.
+// on buses, the passenger report, whose figures the bot shows and hides now and then; the
+// appearance passes (cargo, light, horn, accessories, chassis) and the doors, bonnet and wheels
+// passes, which the bot's own real vehicle runs as a player's does.
 //
 // Other players' vehicles are drawn nowhere here, so each bot builds them as light copies that
 // carry the same networked components in the same order as the real vehicle (all the wire
@@ -46,6 +48,8 @@
 #include "net/activate_local_obj.h"
 #include "net/disable_all_colliders.h"
 #include "net/onibus_sync_passengers.h"
+#include "net/sync_obj_state.h"
+#include "net/sync_root_and_pos.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/engine/mesh.h"
@@ -72,7 +76,7 @@ struct Options {
 };
 
 // The networked components of a vehicle template, in the order the wire indexes them.
-enum class Kind { ActivateCar, Transform, Ghost, GhostCollider, Passengers };
+enum class Kind { ActivateCar, Transform, Ghost, GhostCollider, Passengers, Appearance, Parts };
 struct Signature {
   std::vector<std::pair<bool, Kind>> parts;  // (on the root, kind)
 };
@@ -95,6 +99,10 @@ Signature SignatureOf(int number) {
       k = Kind::GhostCollider;
     else if (dynamic_cast<OnibusSyncPassengers*>(b))
       k = Kind::Passengers;
+    else if (dynamic_cast<SyncObjState*>(b))
+      k = Kind::Appearance;
+    else if (dynamic_cast<SyncRootAndPos*>(b))
+      k = Kind::Parts;
     else if (!dynamic_cast<ActivateCar*>(b)) {
       std::fprintf(stderr,
                    "estrada-bots: vehicle %d has a networked component the bots do not "
@@ -127,6 +135,12 @@ GameObject* LightCopy(Engine& e, const Signature& sig) {
         break;
       case Kind::Passengers:
         go->AddComponent<OnibusSyncPassengers>();
+        break;
+      case Kind::Appearance:
+        go->AddComponent<SyncObjState>();
+        break;
+      case Kind::Parts:
+        go->AddComponent<SyncRootAndPos>();
         break;
     }
   }
