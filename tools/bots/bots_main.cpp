@@ -10,7 +10,7 @@
 // state (each bot turns ghost now and then, as at a bus station, and drives on out of it) and,
 // on buses, the passenger report, whose figures the bot shows and hides now and then; the
 // appearance passes (cargo, light, horn, accessories, chassis) and the doors, bonnet and wheels
-// passes, which the bot's own real vehicle runs as a player's does.
+// passes, which the bot's own real vehicle runs as a player's does; and a chat line a minute.
 //
 // Other players' vehicles are drawn nowhere here, so each bot builds them as light copies that
 // carry the same networked components in the same order as the real vehicle (all the wire
@@ -46,6 +46,7 @@
 #include "flow/activate_car.h"
 #include "flow/game_services.h"
 #include "net/activate_local_obj.h"
+#include "net/chat_system.h"
 #include "net/disable_all_colliders.h"
 #include "net/onibus_sync_passengers.h"
 #include "net/sync_obj_state.h"
@@ -195,7 +196,8 @@ struct Bot {
   Vec3 centre{};
   float phase = 0;
   Ref<ActivateCar> own;
-  double nextGhost = 0, nextPassengers = 0;
+  Ref<ChatSystem> chat;
+  double nextGhost = 0, nextPassengers = 0, nextChat = 0;
   bool passengersShown = false;
 };
 
@@ -217,6 +219,10 @@ void MakeBot(Bot& bot, int index, const Options& o, const std::vector<Signature>
                                    o.spacing * static_cast<float>(columns) / 2});
   ground->AddComponent<MeshCollider>()->sharedMesh = Mesh::Quad(side, side);
   e.CreateObject("Viagem")->AddComponent<VeiculoEscolhido>()->Numero = bot.number;
+  // The online scene's one scene network object: the chat, matched to the server's by order.
+  GameObject* chatObj = e.CreateObject("Chat");
+  chatObj->AddComponent<NetworkIdentity>();
+  bot.chat = chatObj->AddComponent<ChatSystem>();
   NetworkSession s = AddNetworkSession(e, true);
   s.setSpawn->position = bot.centre + Vec3{12, 0.5f, 0};
   bot.nm = s.manager;
@@ -256,6 +262,7 @@ void Drive(Bot& bot, double now) {
       if (a->isOwned()) bot.own = a;
     if (!bot.own) return;
     bot.nextGhost = now + 5 + std::fmod(bot.phase, 20.0f);
+    bot.nextChat = now + std::fmod(bot.phase * 7, 60.0f);
     bot.nextPassengers = now + std::fmod(bot.phase * 3, 30.0f);
   }
   ActivateCar* car = bot.own.get();
@@ -267,6 +274,11 @@ void Drive(Bot& bot, double now) {
   if (now >= bot.nextGhost) {
     bot.nextGhost = now + 20;
     if (auto* g = car->GetComponent<DisableAllColliders>()) g->InvisibleCar(1);
+  }
+  // A chat line a minute, as a talkative player.
+  if (now >= bot.nextChat && bot.chat) {
+    bot.nextChat = now + 60;
+    bot.chat->SetarMsg("boa viagem a todos", "Bot_" + std::to_string(bot.number));
   }
   if (now >= bot.nextPassengers) {
     bot.nextPassengers = now + 30;
@@ -467,6 +479,8 @@ int main(int argc, char** argv) {
               (perPlayerIn + packetsPerPlayer * (12 + 4 + 28)) * 8 / 1000);
   std::printf("from each player: %.0f bytes/s payload = %.1f kbit/s\n", perPlayerOut,
               perPlayerOut * 8 / 1000);
+  if (!bots.empty() && bots.front().chat)
+    std::printf("the first bot's newest chat line: \"%s\"\n", bots.front().chat->ms1.c_str());
 
   for (Bot& b : bots) b.nm->StopClient();
   for (int i = 0; i < 5; ++i) runFrame();
