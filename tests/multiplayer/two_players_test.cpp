@@ -284,6 +284,7 @@ TEST(TwoPlayersOnADedicatedServer, see_each_other_as_the_session_says) {
     const std::string cab = truck + "/Cabine/";
     EXPECT_EQ(b.Ask("active " + cab + "CapoAberto"), "false");
     EXPECT_EQ(b.Ask("turned " + cab + "PortaEsqFechado"), "0");
+    a.Do("press BotaoMais");  // the more-actions panel holds ANIMAÇÕES
     a.Do("press Anim");
     a.Do("press AnimCapo");
     a.Do("press AbreAnimPortaEsquerda");
