@@ -126,6 +126,17 @@ void ResetCores::Start() {
 
 namespace estrada {
 
+namespace {
+
+// What the player sees of a failed download: the look is kept, and one line however often the
+// address is asked for.
+void LogFailedDownload(const std::string& url, const std::string& error, bool repeated) {
+  if (!repeated) Log::Warning("Não conseguiu carregar a imagem de " + RedactUrl(url));
+  Log::Info("image download: " + error);
+}
+
+}  // namespace
+
 Truck_Manager* skinSave::Vehicle() const {
   if (TruckManagerCode) return TruckManagerCode.get();
   Manager_Truck* m = Manager_Truck::instanciamanager.get();
@@ -165,9 +176,7 @@ Sequence skinSave::CarregarTextura(bool vidros) {
         if (!self) return;
         Truck_Manager* tm = self->Vehicle();
         if (key.empty()) {
-          // The vehicle keeps its look; one line however often the address is asked for.
-          if (!repeated) Log::Warning("Não conseguiu carregar a imagem de " + RedactUrl(url));
-          Log::Info("image download: " + error);
+          LogFailedDownload(url, error, repeated);
           return;
         }
         if (!tm) return;
@@ -177,6 +186,27 @@ Sequence skinSave::CarregarTextura(bool vidros) {
           for (const Ref<MeshRenderer>& r : {tm->Skin, tm->SkinVolante})
             if (r) r->texture = key;
         }
+      });
+}
+
+void URL_texture::skin() {
+  url = inputText ? inputText->text() : std::string();
+  if (url.empty()) {
+    Log::Info("No url");
+    return;
+  }
+  Ref<URL_texture> self = this;
+  ImageLoader::Instance().LoadUrl(
+      url, TamanhoMax,
+      [self, asked = url](const std::string& key, const std::string& error, bool repeated) {
+        if (!self) return;
+        if (key.empty()) {
+          LogFailedDownload(asked, error, repeated);
+          return;
+        }
+        // A later address typed meanwhile wins over an earlier one still on its way.
+        if (self->url != asked) return;
+        if (auto* r = self->GetComponent<MeshRenderer>()) r->texture = key;
       });
 }
 

@@ -130,10 +130,22 @@ class skinSave : public Component {
   void SaveSkin(InputField* i);
   void SaveSkinVidro(InputField* i);
   void Fechar();
+  // The vehicle the addresses dress: TruckManagerCode, else the one the cockpit drives.
+  Truck_Manager* Vehicle() const;
 
  private:
-  Truck_Manager* Vehicle() const;
   Sequence CarregarTextura(bool vidros);
+};
+
+// A web picture on its own object: the address typed in `inputText`, downloaded by the button
+// that calls skin(), drawn by this object's renderer. A failed download keeps the current look.
+class URL_texture : public Component {
+ public:
+  std::string url;
+  Ref<InputField> inputText;
+  int TamanhoMax = 1024;  // pixels
+
+  void skin();
 };
 
 // The companion of the truck showroom: reads every truck model's stored picture paths, so that

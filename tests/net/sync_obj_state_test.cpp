@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/stored_keys.h"
+#include "custom/skins.h"
 #include "net/net_fixture.h"
 #include "net/sync_obj_state.h"
 #include "platform/services/image_loader.h"
@@ -18,6 +19,9 @@
 #include "platform/world/audio_source.h"
 #include "platform/world/mesh_renderer.h"
 #include "platform/world/name_tag.h"
+#include "platform/ui/widgets.h"
+#include "scenes/authoring/network_setup.h"
+#include "vehicles/truck_manager.h"
 
 namespace estrada::nettest {
 namespace {
@@ -254,6 +258,34 @@ TEST_F(Appearance, ACopyLoadsTheSkinAddressOnceAndAFailedDownloadKeepsThePaint) 
   Seconds(6);
   EXPECT_EQ(onHost->urlTexture, "http://127.0.0.1:9/outra.png");
   EXPECT_EQ(ImageLoader::Instance().downloads(), downloads);
+}
+
+TEST_F(Appearance, AnAddressSavedOnTheSkinScreenReachesTheServer) {
+  // The paint shop's screen as the cockpit builds it, dressing a's own vehicle.
+  Engine& e = onA->gameObject()->engine();
+  GameObject* screen = e.CreateObject("Skin");
+  auto* ss = screen->AddComponent<skinSave>();
+  ss->TruckManagerCode = onA->GetComponent<Truck_Manager>();
+  ASSERT_TRUE(ss->TruckManagerCode);
+  ss->Skin = e.CreateObject("EnderecoSkin")->AddComponent<InputField>();
+  ss->skinVidro = e.CreateObject("EnderecoVidro")->AddComponent<InputField>();
+  ShareSkinAddresses(*ss);
+  ss->Skin->SetText("http://127.0.0.1:9/corpo.png");
+  ss->skinVidro->SetText("http://127.0.0.1:9/vidro.png");
+  ss->SaveSkin(ss->Skin.get());
+  ss->SaveSkinVidro(ss->skinVidro.get());
+  Seconds(3.5);
+  EXPECT_EQ(onHost->urlTexture, "http://127.0.0.1:9/corpo.png");
+  EXPECT_EQ(onHost->urlTextureVidros, "http://127.0.0.1:9/vidro.png");
+  EXPECT_EQ(onHost->nicknameString, "Ana");
+  // Without the hand-over nothing is sent: the screen alone only stores the address.
+  ss->ApllyTextureAfter = nullptr;
+  ss->Skin->SetText("http://127.0.0.1:9/outra.png");
+  ss->SaveSkin(ss->Skin.get());
+  Seconds(3.5);
+  EXPECT_EQ(Read(keys::UrlTexture), "http://127.0.0.1:9/outra.png");
+  EXPECT_EQ(onHost->urlTexture, "http://127.0.0.1:9/corpo.png");
+  Web::Instance().WaitForCompletion(std::chrono::milliseconds(5000));
 }
 
 TEST_F(Appearance, ACommandFromAnotherPlayerOnThisVehicleIsRefused) {

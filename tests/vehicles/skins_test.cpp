@@ -2,12 +2,14 @@
 // key, decoded again at the next start, a file that went missing logged with the vehicle left as
 // it was, and the menu's button bound once however often it is shown.
 #include <gtest/gtest.h>
+#include <httplib.h>
 #include <stb_image_write.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <thread>
 
 #include "custom/skins.h"
 #include "platform/engine/engine.h"
@@ -169,6 +171,74 @@ TEST_F(SkinsTest, AnAddressIsStoredOfflineWithoutADownloadAndAFailedOneKeepsTheL
   ss->Fechar();
   EXPECT_EQ(Prefs().GetString("UrlTexture"), "");
   SetReachabilityOverride(std::nullopt);
+}
+
+TEST_F(SkinsTest, AWebPictureGoesOnItsOwnObjectAndAFailureKeepsItsLook) {
+  const fs::path pic = dir / "placa.png";
+  WritePng(pic, 200);
+  std::string png;
+  {
+    std::ifstream in(pic, std::ios::binary);
+    png.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  httplib::Server server;
+  server.Get("/placa.png", [&](const httplib::Request&, httplib::Response& res) {
+    res.set_content(png, "image/png");
+  });
+  server.Get("/quebrada.png", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content("\x89PNG not really", "image/png");
+  });
+  server.set_keep_alive_max_count(1);
+  const int port = server.bind_to_any_port("127.0.0.1");
+  std::thread serving([&] { server.listen_after_bind(); });
+  while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  const std::string base = "http://127.0.0.1:" + std::to_string(port);
+
+  Engine e;
+  Logger::Instance().Clear();
+  SetReachabilityOverride(true);
+  GameObject* canvas = ui::Panel(e, nullptr, "Canvas");
+  auto* go = e.CreateObject("Outdoor");
+  auto* board = go->AddComponent<MeshRenderer>();
+  board->texture = "antiga";
+  auto* u = go->AddComponent<URL_texture>();
+  u->inputText = ui::MakeInput(e, &canvas->transform(), "Endereco", {}, 300);
+  Web& web = Web::Instance();
+  auto settle = [&] {
+    for (int i = 0; i < 200 && web.InFlight() > 0; ++i) {
+      web.WaitForCompletion(std::chrono::milliseconds(20));
+      web.Poll();
+    }
+    web.Poll();
+  };
+  struct Case {
+    std::string address;
+    bool changes;
+  };
+  const Case cases[] = {{"", false},
+                        {base + "/quebrada.png", false},
+                        {base + "/nada.png", false},
+                        {"ftp://127.0.0.1/placa.png", false},
+                        {base + "/placa.png", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.address);
+    const std::string before = board->texture;
+    u->inputText->SetText(c.address);
+    u->skin();
+    settle();
+    EXPECT_EQ(u->url, c.address);
+    if (c.changes) {
+      EXPECT_NE(board->texture, before);
+      EXPECT_FALSE(board->texture.empty());
+    } else {
+      EXPECT_EQ(board->texture, before) << "the look is kept";
+    }
+  }
+  EXPECT_TRUE(Logged("No url"));
+  EXPECT_TRUE(Logged("Não conseguiu carregar a imagem de " + base + "/quebrada.png"));
+  SetReachabilityOverride(std::nullopt);
+  server.stop();
+  serving.join();
 }
 
 TEST_F(SkinsTest, TheMenuVehiclesButtonIsBoundOnceHoweverOftenItIsShown) {

@@ -16,6 +16,7 @@
 #include "platform/world/sky.h"
 #include "scenes/authoring/driving_aids.h"
 #include "scenes/authoring/hud_layout.h"
+#include "scenes/authoring/network_setup.h"
 #include "scenes/authoring/vehicle_models.h"
 #include "scenes/authoring/vehicle_templates.h"
 #include "vehicles/horn.h"
@@ -561,6 +562,7 @@ Manager_Truck* BuildCockpitHud(Engine& e, Transform* canvas) {
     {
       Transform* sk = &m->Skin->transform();
       auto* porEndereco = m->Skin->AddComponent<skinSave>();
+      ShareSkinAddresses(*porEndereco);
       porEndereco->Skin = ui::MakeInput(e, sk, "EnderecoSkin", {140, 215, 250, 44}, 300);
       porEndereco->skinVidro = ui::MakeInput(e, sk, "EnderecoVidro", {140, 165, 250, 44}, 300);
       Ref<Button> corpo = h.Btn(sk, "AplicarEnderecoSkin", "CORPO", {330, 215, 120, 44});

@@ -6,6 +6,7 @@
 
 #include "core/game_config.h"
 #include "core/veiculo_escolhido.h"
+#include "custom/skins.h"
 #include "flow/activate_car.h"
 #include "flow/chama_cena.h"
 #include "flow/offline_runing.h"
@@ -207,6 +208,16 @@ void AddAppearanceSync(GameObject* vehicle, Truck_Manager* tm) {
 }
 
 }  // namespace
+
+void ShareSkinAddresses(skinSave& screen) {
+  Ref<skinSave> self = &screen;
+  screen.ApllyTextureAfter = [self] {
+    if (!self) return;
+    Truck_Manager* tm = self->Vehicle();
+    if (!tm) return;
+    if (auto* sync = tm->gameObject()->GetComponent<SyncObjState>()) sync->ApllyTextureAfter();
+  };
+}
 
 void MakeNetworkVehicle(GameObject* vehicle) {
   Engine& e = vehicle->engine();

@@ -22,6 +22,7 @@ class NetworkTransport;
 class SetSpawn;
 class SpawnVehicle;
 class pushInfoDatabase;
+class skinSave;
 
 inline constexpr int kPlayerTemplateId = 0;
 // Vehicle number n travels on the network as template kVehicleTemplateBase + n.
@@ -63,6 +64,11 @@ struct NetworkSession {
 // chase camera and keyboard driver.
 NetworkSession AddNetworkSession(Engine& e, bool online,
                                  VehicleBodyBuilder bodies = CatalogueVehicleBody, int count = -1);
+
+// Hands the skin-by-address screen the networked appearance: after an address is saved, the
+// appearance of the vehicle it dresses sends the stored addresses to the server (looked up at
+// the save, since the vehicle is made after the screen).
+void ShareSkinAddresses(skinSave& screen);
 
 // Makes the object this menu start carries into the driving scene say which vehicle was chosen.
 void CarryVehicleNumber(ChamaCena& start, int number);
