@@ -25,7 +25,19 @@ void ChamaCena::SetOnlineButtons(const std::vector<Button*>& buttons) {
   }
 }
 
+std::string& ChamaCena::telaOnline() {
+  static std::string tela;
+  return tela;
+}
+
+bool& ChamaCena::voltarAosServidores() {
+  static bool voltar = false;
+  return voltar;
+}
+
 void ChamaCena::Iniciar(bool online) {
+  telaOnline() = online ? gameObject()->name : std::string();
+  voltarAosServidores() = false;
   Write(keys::Online, online ? "true" : "false");
   Write(keys::Veiculo, Truck ? "Truck" : "Onibus");
   Write(keys::Cena, "Online");

@@ -29,6 +29,12 @@ class ChamaCena : public Component {
   void IniciarOffline() { Iniciar(false); }
   void IniciarOnline() { Iniciar(true); }
 
+  // The menu screen whose server list started the online drive (empty after an offline start),
+  // and whether the menu is to reopen that list when it next loads: the online drive asks for it
+  // when no server answered.
+  static std::string& telaOnline();
+  static bool& voltarAosServidores();
+
  private:
   void Iniciar(bool online);
   std::vector<Ref<Button>> wired_;

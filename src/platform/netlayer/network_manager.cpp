@@ -125,7 +125,10 @@ bool NetworkManager::StartHost() {
 
 bool NetworkManager::StartClient() {
   auto c = std::make_unique<NetClient>();
-  if (!c->Connect(networkAddress, Port())) return false;
+  if (!c->Connect(networkAddress, Port())) {
+    if (onClientLost) onClientLost();
+    return false;
+  }
   return StartClient(std::move(c));
 }
 
@@ -741,6 +744,7 @@ void NetworkManager::ClientPoll() {
         Log::Info(std::string("disconnected from the server: ") + DisconnectReasonName(e.reason));
         ClientClear();
         client_.reset();
+        if (onClientLost) onClientLost();
         return;
       case NetEvent::Type::Data:
         ClientHandle(e.bytes);

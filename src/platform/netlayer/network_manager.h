@@ -78,6 +78,9 @@ class NetworkManager : public Component, public Subsystem {
   bool StartClient();
   // Connects over a given transport (an in-process link to another engine's server, in tests).
   bool StartClient(std::unique_ptr<ClientTransport> transport);
+  // Client: called once the client's connection is gone, whether it was lost or never came up
+  // (the connect gives up after its retries). The session is already stopped when it runs.
+  std::function<void()> onClientLost;
   void StopHost();
   void StopClient();
   void StopServer();

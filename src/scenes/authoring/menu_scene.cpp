@@ -220,6 +220,20 @@ void BuildMenuScene(Engine& e) {
   cm->Onibus = onibus;
   cm->FecharApp = sair;
   cm->Click = click;
+
+  // Back from an online drive whose server never answered: straight to the same server list, so
+  // the player can pick another one.
+  if (ChamaCena::voltarAosServidores()) {
+    ChamaCena::voltarAosServidores() = false;
+    Transform* tela = screens->transform().Find(ChamaCena::telaOnline());
+    Transform* lista = tela ? tela->Find("OBJAtivaOnline") : nullptr;
+    if (lista) {
+      menu->SetActive(false);
+      tela->gameObject()->SetActive(true);
+      if (Transform* escolha = tela->Find("ObjAtual")) escolha->gameObject()->SetActive(false);
+      lista->gameObject()->SetActive(true);
+    }
+  }
 }
 
 }  // namespace estrada

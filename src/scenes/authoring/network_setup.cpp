@@ -24,6 +24,7 @@
 #include "platform/engine/log.h"
 #include "platform/netlayer/network_manager.h"
 #include "platform/physics/collider.h"
+#include "platform/services/toasts.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/vehicle/chase_camera.h"
 #include "platform/vehicle/keyboard_driver.h"
@@ -32,6 +33,7 @@
 #include "platform/world/mesh_renderer.h"
 #include "platform/world/name_tag.h"
 #include "scenes/authoring/road_scene.h"
+#include "scenes/authoring/scenes.h"
 #include "scenes/authoring/vehicle_templates.h"
 #include "vehicles/manager_truck.h"
 #include "vehicles/spawn_vehicle.h"
@@ -47,6 +49,8 @@ struct Lugar {
   int indice;  // SetSpawn::Escolheu's number
 };
 using SV = SpawnVehicle;
+constexpr const char* kSemServidor = "NÃO FOI POSSÍVEL CONECTAR AO SERVIDOR";
+
 const Lugar kLugares[] = {
     {&SV::BTNCasa, 1},
     {&SV::BTNSerraDourada, 2},
@@ -318,6 +322,15 @@ NetworkSession AddNetworkSession(Engine& e, bool online, VehicleBodyBuilder bodi
   SetSpawn* set = s.setSpawn;
   if (!online) set->Local = true;
   Ref<NetworkManager> nm = s.manager;
+  // No server answered (or the connection dropped): say so, and go back to the server list
+  // rather than leave the player under the ground with no vehicle.
+  Engine* engine = &e;
+  s.manager->onClientLost = [engine] {
+    Log::Warning(kSemServidor);
+    Toasts::Instance().Show(kSemServidor, 5.0);
+    ChamaCena::voltarAosServidores() = !ChamaCena::telaOnline().empty();
+    engine->LoadScene(kMenuScene);
+  };
   set->startSession = [nm](bool host) {
     if (!nm || nm->isNetworkActive()) return;
     if (host) {
