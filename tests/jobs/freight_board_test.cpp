@@ -192,7 +192,7 @@ TEST_F(FreightBoard, TimerRunsOnGameTimeHoldsAtTheDestinationAndResets) {
   // Inside the point the timer holds; leaving does not restart it.
   PutAt(f->Ponto(Destino::Porto).get());
   EXPECT_FALSE(f->estaRodando);
-  float held = f->tempoPassadoEmSegundos;
+  double held = f->tempoPassadoEmSegundos;
   Away();
   E().Frames(60);
   EXPECT_FALSE(f->estaRodando);

@@ -69,7 +69,9 @@ class EntregasFretes : public Component {
   Ref<EntregasFretes> ControlFretes;  // whose timer the delivery points stop and reset
 
   // --- job timer (run-time state) ---
-  float tempoPassadoEmSegundos = 0;  // seconds of the running job
+  // Seconds of the running job, summed in double: a float sum of 1/60 s frames reads 99:47MIN
+  // after 6,000 s instead of 100:00MIN.
+  double tempoPassadoEmSegundos = 0;
   bool estaRodando = false;
 
   Ref<Truck_Manager> truckmanagerCode;  // the player's vehicle; set by the vehicle's hook-up

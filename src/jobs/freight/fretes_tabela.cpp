@@ -116,10 +116,10 @@ const std::array<LinhaFrete, kFretes>& TabelaFretes() {
   return kLinhas;
 }
 
-std::string FormatarCronometro(float segundos) {
+std::string FormatarCronometro(double segundos) {
   // Truncation on both parts, as a stopwatch reads: 59.9 s is still 00:59.
-  long minutos = static_cast<long>(segundos / 60.0f);
-  long resto = static_cast<long>(std::fmod(segundos, 60.0f));
+  long minutos = static_cast<long>(segundos / 60.0);
+  long resto = static_cast<long>(std::fmod(segundos, 60.0));
   char buf[48];
   std::snprintf(buf, sizeof buf, "%02ld:%02ldMIN", minutos, resto);
   return buf;

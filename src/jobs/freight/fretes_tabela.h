@@ -53,8 +53,10 @@ const std::array<LinhaFrete, kFretes>& TabelaFretes();
 inline constexpr float kVagaFixaCeasa[3] = {-283.9f, 1.77f, -1093.93f};
 
 // The job timer's text: whole minutes and whole seconds, two digits at least, "MIN" after:
-// 125.7 s read "02:05MIN". Before any job the texts read kCronometroInicial.
-std::string FormatarCronometro(float segundos);
+// 125.7 s read "02:05MIN". Before any job the texts read kCronometroInicial. The trip timers
+// sum their seconds in double: a float sum of 1/60 s frames falls whole seconds behind within
+// two hours.
+std::string FormatarCronometro(double segundos);
 inline constexpr const char* kCronometroInicial = "0.00 MIN";
 
 // An amount as the boards and notices show it after "R$": 2600 reads "2.600".

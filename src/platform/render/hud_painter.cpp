@@ -159,6 +159,46 @@ void DrawColorPicker(const HudFrame& f, const Box& b, const ColorPicker& cp) {
   f.drawList->AddRect({strip.x0 - 3, hy - 4}, {strip.x1 + 3, hy + 4}, white, 2, 0, 2);
 }
 
+// Screen point at `deg` degrees counter-clockwise from the top of a circle (window y down).
+ImVec2 OnCircle(ImVec2 c, float r, float deg) {
+  float a = deg * 3.14159265f / 180.0f;
+  return {c.x - r * std::sin(a), c.y - r * std::cos(a)};
+}
+
+void DrawWheel(const HudFrame& f, const Box& b, const SectorWheel& w, float turn) {
+  size_t n = w.labels.size();
+  if (n == 0 || w.color.a <= 0) return;
+  ImVec2 c{(b.x0 + b.x1) / 2, (b.y0 + b.y1) / 2};
+  float r = std::min(b.w(), b.h()) / 2 * 0.92f;
+  float width = w.Width();
+  f.drawList->AddCircleFilled(c, r * 1.04f, PackColor({0.12f, 0.1f, 0.08f, w.color.a}), 96);
+  for (size_t k = 0; k < n; ++k) {
+    // Clockwise from the top by k sectors, then the wheel's own turn.
+    float mid = -width * static_cast<float>(k) + turn;
+    Color col = w.colors.empty() ? Color::white() : w.colors[k % w.colors.size()];
+    col.a *= w.color.a;
+    constexpr int kArc = 16;
+    f.drawList->PathLineTo(c);
+    for (int i = 0; i <= kArc; ++i)
+      f.drawList->PathLineTo(
+          OnCircle(c, r, mid - width / 2 + width * static_cast<float>(i) / kArc));
+    f.drawList->PathFillConvex(PackColor(col));
+    f.drawList->AddLine(c, OnCircle(c, r, mid - width / 2), PackColor({1, 1, 1, 0.8f}), 2);
+    const std::string& label = w.labels[k];
+    float size = std::max(10.0f, r * 0.13f);
+    ImVec2 at = OnCircle(c, r * 0.64f, mid);
+    ImVec2 ts = f.font->CalcTextSizeA(size, FLT_MAX, 0, label.data(), label.data() + label.size());
+    f.drawList->AddText(f.font, size, {std::round(at.x - ts.x / 2), std::round(at.y - ts.y / 2)},
+                        PackColor({0.05f, 0.05f, 0.05f, w.color.a}), label.data(),
+                        label.data() + label.size());
+  }
+  f.drawList->AddCircleFilled(c, r * 0.12f, PackColor({0.9f, 0.75f, 0.2f, w.color.a}), 32);
+  // The pointer stands still above the wheel, its tip on the rim.
+  float p = r * 0.14f;
+  f.drawList->AddTriangleFilled({c.x - p, c.y - r - p * 1.4f}, {c.x + p, c.y - r - p * 1.4f},
+                                {c.x, c.y - r + p * 0.6f}, PackColor(w.pointer));
+}
+
 }  // namespace
 
 ImU32 PackColor(const Color& c) {
@@ -178,6 +218,8 @@ void PaintHud(const HudFrame& f, const std::vector<CanvasNode>& nodes, TextureCa
     if (sel && !sel->enabled()) sel = nullptr;
     if (auto* img = go->GetComponent<Image>(); img && img->enabled())
       DrawImage(f, b, *img, sel, textures);
+    if (auto* wheel = go->GetComponent<SectorWheel>(); wheel && wheel->enabled())
+      DrawWheel(f, b, *wheel, go->transform().localRotation.eulerAngles().z);
     if (auto* s = dynamic_cast<Slider*>(sel)) DrawSlider(f, b, *s);
     if (auto* t = dynamic_cast<Toggle*>(sel)) DrawToggle(f, b, *t);
     if (auto* in = dynamic_cast<InputField*>(sel)) DrawInputField(f, b, *in, scale);

@@ -3,6 +3,7 @@
 // listener lists, sliders, toggles and input fields. The front end draws and hits them; the game
 // and the console drive them through the same calls.
 #include <string>
+#include <vector>
 
 #include "platform/engine/event.h"
 #include "platform/engine/math.h"
@@ -65,6 +66,24 @@ class Image : public Graphic {
 
  private:
   float fill_ = 1;
+};
+
+// A wheel of coloured sectors, each with its label, drawn inside the rect and turned by its
+// object's local rotation about the screen axis (counter-clockwise positive), with a fixed
+// pointer at the top. Sector k is centred k × sectorDegrees clockwise from the top of the
+// unturned wheel, so a wheel turned z degrees shows under the pointer the sector whose centre
+// is nearest z.
+class SectorWheel : public Graphic {
+ public:
+  std::vector<std::string> labels;  // one per sector
+  std::vector<Color> colors;        // cycled over the sectors
+  float sectorDegrees = 0;          // 0: 360 / number of labels
+  Color pointer{0.95f, 0.95f, 0.95f, 1};
+  // Degrees, the width of each sector as drawn.
+  float Width() const {
+    if (sectorDegrees > 0) return sectorDegrees;
+    return labels.empty() ? 360.0f : 360.0f / static_cast<float>(labels.size());
+  }
 };
 
 // Anything the pointer can press. A press is a pointer down and up on the same widget.

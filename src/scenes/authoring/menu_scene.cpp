@@ -17,6 +17,7 @@
 #include "platform/world/audio_source.h"
 #include "scenes/authoring/ads_scene.h"
 #include "scenes/authoring/network_setup.h"
+#include "scenes/authoring/prize_wheel_screen.h"
 #include "scenes/authoring/scenes.h"
 #include "scenes/authoring/showroom_scene.h"
 #include "scenes/authoring/vehicle_templates.h"
@@ -149,6 +150,8 @@ void BuildMenuScene(Engine& e) {
   site->onClick.AddListener([linkRef] {
     if (linkRef) linkRef->Open();
   });
+
+  BuildPrizeWheelScreen(e, c, menu);
 
   GameObject* nickPanel = Panel(e, c, "NickName", {}, false, {0, 0, 0, 0.7f});
   MakeText(e, &nickPanel->transform(), "Rotulo", "SEU NOME", {640, 460, 600, 60}, 36);

@@ -1,0 +1,238 @@
+#include "jobs/passengers/entregas_passageiros.h"
+
+#include "jobs/freight/fretes_tabela.h"
+#include "navigation/exemplo_gps.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/log.h"
+#include "vehicles/manager_truck.h"
+
+namespace estrada {
+
+Ref<EntregasPassageiros> EntregasPassageiros::instanciapassageiros;
+
+namespace {
+
+using EP = EntregasPassageiros;
+
+constexpr Ref<GameObject> EP::*kInicios[kCidades] = {&EP::InicioSaoCristovao, &EP::InicioSantaClara,
+                                                    &EP::InicioSerraDourada,
+                                                    &EP::InicioValeDasAguas};
+constexpr Ref<GameObject> EP::*kPaineis[kCidades] = {
+    &EP::PassageirosSaoCristovao, &EP::PassageirosSantaClara, &EP::PassageirosSerraDourada,
+    &EP::PassageirosValeDasAguas};
+constexpr Ref<GameObject> EP::*kTerminas[kCidades] = {
+    &EP::TerminaSaoCristovao, &EP::TerminaSantaClara, &EP::TerminaSerraDourada,
+    &EP::TerminaValeDasAguas};
+constexpr EP::Rota EP::*kRotas[kCidades] = {&EP::GPSSaoCristovao, &EP::GPSSantaClara,
+                                           &EP::GPSSerraDourada, &EP::GPSValeDasAguas};
+constexpr EP::Btn EP::*kBotoes[kLinhas] = {
+    &EP::SaoCristovaoParaSerraDourada, &EP::SaoCristovaoParaSantaClara,
+    &EP::SaoCristovaoParaValeDasAguas, &EP::SantaClaraParaSaoCristovao,
+    &EP::SantaClaraParaSerraDourada,   &EP::SantaClaraParaValeDasAguas,
+    &EP::SerraDouradaParaSaoCristovao, &EP::SerraDouradaParaSantaClara,
+    &EP::SerraDouradaParaValeDasAguas, &EP::ValeDasAguasParaSaoCristovao,
+    &EP::ValeDasAguasParaSantaClara,   &EP::ValeDasAguasParaSerraDourada};
+
+void Mostra(const Ref<GameObject>& go, bool on) {
+  if (go) go->SetActive(on);
+}
+
+}  // namespace
+
+Transform* GrupoPassageiros(const Truck_Manager* tm, bool descendo) {
+  const Truck_Manager* tipo = Tipo(tm);
+  if (!tipo) return nullptr;
+  return (descendo ? tipo->PassageirosDescendoInstanciar : tipo->PassageirosInstanciar).get();
+}
+
+void EntregasPassageiros::Awake() {
+  instanciapassageiros = this;
+}
+
+void EntregasPassageiros::Start() {
+  if (Manager_Truck* m = Manager_Truck::instanciamanager.get())
+    for (size_t i = 0; i < 4 && i < m->cronometroTextPassageiros.size(); ++i)
+      if (m->cronometroTextPassageiros[i]) m->cronometroTextPassageiros[i]->text = kCronometroInicial;
+  const auto& tabela = TabelaLinhas();
+  for (int i = 0; i < kLinhas; ++i) {
+    Button* b = Botao(i).get();
+    if (!b) {
+      Log::Warning(std::string("bus line panel has no button ") + tabela[i].botao);
+      continue;
+    }
+    int id = b->onClick.AddListener([this, i] { Aceitar(i); });
+    ligacoes_.emplace_back(b, id);
+  }
+}
+
+void EntregasPassageiros::OnDestroy() {
+  for (auto& [botao, id] : ligacoes_)
+    if (botao) botao->onClick.RemoveListener(id);
+  ligacoes_.clear();
+  if (instanciapassageiros.get() == this) instanciapassageiros = nullptr;
+}
+
+Ref<GameObject>& EntregasPassageiros::Inicio(Cidade c) {
+  return this->*kInicios[static_cast<int>(c)];
+}
+Ref<GameObject>& EntregasPassageiros::Passageiros(Cidade c) {
+  return this->*kPaineis[static_cast<int>(c)];
+}
+Ref<GameObject>& EntregasPassageiros::Termina(Cidade c) {
+  return this->*kTerminas[static_cast<int>(c)];
+}
+EntregasPassageiros::Rota& EntregasPassageiros::RotaGPS(Cidade c) {
+  return this->*kRotas[static_cast<int>(c)];
+}
+EntregasPassageiros::Btn& EntregasPassageiros::Botao(int linha) {
+  return this->*kBotoes[linha];
+}
+
+void EntregasPassageiros::AceitouPassageirosSaoCristovaoParaSerraDourada() {
+  Aceitar(0);
+}
+void EntregasPassageiros::AceitouPassageirosSaoCristovaoParaSantaClara() {
+  Aceitar(1);
+}
+void EntregasPassageiros::AceitouPassageirosSaoCristovaoParaValeDasAguas() {
+  Aceitar(2);
+}
+void EntregasPassageiros::AceitouPassageirosSantaClaraParaSãoCristovão() {
+  Aceitar(3);
+}
+void EntregasPassageiros::AceitouPassageirosSantaClaraParaSerraDourada() {
+  Aceitar(4);
+}
+void EntregasPassageiros::AceitouPassageirosSantaClaraParaValeDasAguas() {
+  Aceitar(5);
+}
+void EntregasPassageiros::AceitouPassageirosSerraDouradaParaSaoCristovao() {
+  Aceitar(6);
+}
+void EntregasPassageiros::AceitouPassageirosSerraDouradaParaSantaClara() {
+  Aceitar(7);
+}
+void EntregasPassageiros::AceitouPassageirosSerraDouradaParaValeDasAguas() {
+  Aceitar(8);
+}
+void EntregasPassageiros::AceitouPassageirosValeDasAguasParaSaoCristovao() {
+  Aceitar(9);
+}
+void EntregasPassageiros::AceitouPassageirosValeDasAguasParaSantaClara() {
+  Aceitar(10);
+}
+void EntregasPassageiros::AceitouPassageirosValeDasAguasParaSerraDourada() {
+  Aceitar(11);
+}
+
+void EntregasPassageiros::Aceitar(int linha) {
+  if (linha < 0 || linha >= kLinhas) {
+    Log::Error("bus line " + std::to_string(linha) + " is not on the line table");
+    return;
+  }
+  const LinhaOnibus& l = TabelaLinhas()[static_cast<size_t>(linha)];
+  StartCoroutine("DesativaGeral", DesativaGeral());
+  StartCoroutine("IniciaPassageiros", IniciaPassageiros());
+  if (ativarGrupo)
+    if (Transform* grupo = GrupoPassageiros(truckmanagerCode.get(), false)) ativarGrupo(grupo);
+  if (SomRodoviaria) SomRodoviaria->Play();
+  if (Manager_Truck* m = Manager_Truck::instanciamanager.get()) Mostra(m->RCCCanvas, true);
+  Mostra(Passageiros(l.origem), false);
+  Mostra(EventSystem, false);
+  Mostra(Termina(l.destino), true);
+  if (ExemploGPS* rota = RotaGPS(l.destino).get()) {
+    rota->SetEnabled(true);
+    rota->LoadGPS();
+  }
+  // From where the last arrival left it: zero after every collection.
+  IniciarCronometro();
+}
+
+void EntregasPassageiros::IniciarCronometro() {
+  estaRodando = true;
+}
+void EntregasPassageiros::PararCronometro() {
+  estaRodando = false;
+}
+void EntregasPassageiros::ResetarCronometro() {
+  estaRodando = false;
+  tempoPassadoEmSegundos = 0;
+  AtualizarTextoCronometro();
+}
+
+void EntregasPassageiros::AtualizarTextoCronometro() {
+  Manager_Truck* m = Manager_Truck::instanciamanager.get();
+  if (!m) return;
+  std::string texto = FormatarCronometro(tempoPassadoEmSegundos);
+  for (size_t i = 0; i < 4 && i < m->cronometroTextPassageiros.size(); ++i)
+    if (m->cronometroTextPassageiros[i]) m->cronometroTextPassageiros[i]->text = texto;
+}
+
+void EntregasPassageiros::Update() {
+  if (!estaRodando) return;
+  // Game time: a paused game (time scale 0) does not count.
+  tempoPassadoEmSegundos += gameObject()->engine().time().deltaTime;
+  AtualizarTextoCronometro();
+}
+
+void EntregasPassageiros::Trava(bool viajando) {
+  if (Manager_Truck* m = Manager_Truck::instanciamanager.get()) {
+    Mostra(m->IconePinturas, !viajando);
+    Mostra(m->IconePinturasDesativadoFrete, viajando);
+    Mostra(m->CaminhosAuxiliaresGPS, !viajando);
+  }
+  for (int c = 0; c < kCidades; ++c) Mostra(Inicio(static_cast<Cidade>(c)), !viajando);
+}
+
+Sequence EntregasPassageiros::DesativaGeral() {
+  Mostra(Empty, true);
+  co_await Wait(0.1);
+  Trava(true);
+}
+
+Sequence EntregasPassageiros::AtivaGeral() {
+  Mostra(Empty, true);
+  co_await Wait(0.1);
+  Trava(false);
+}
+
+Sequence EntregasPassageiros::IniciaPassageiros() {
+  // What the boarding opens it also closes, whatever vehicle or cockpit comes later.
+  Truck_Manager* tm = truckmanagerCode.get();
+  Manager_Truck* m = Manager_Truck::instanciamanager.get();
+  Ref<GameObject> aberta = tm ? tm->PortaAberta : nullptr, fechada = tm ? tm->PortaFechada : nullptr,
+                  motorista = tm ? tm->Person : nullptr;
+  Ref<GameObject> botoes = m ? m->AllButons : nullptr, aviso = m ? m->AguardaPassageiros : nullptr;
+  Ref<Image> freio = m ? m->FreioRect : nullptr;
+  Mostra(aviso, true);
+  Mostra(aberta, true);
+  Mostra(motorista, true);
+  Mostra(fechada, false);
+  Mostra(botoes, false);
+  co_await Wait(17);
+  Mostra(motorista, false);
+  Mostra(aberta, false);
+  Mostra(fechada, true);
+  Mostra(botoes, true);
+  Mostra(aviso, false);
+  if (freio)
+    if (auto* rt = freio->GetComponent<RectTransform>()) rt->anchoredPosition = kPosicaoFreio;
+}
+
+Sequence EntregasPassageiros::AvisoGPS() {
+  Ref<GameObject> aviso;
+  if (Manager_Truck* m = Manager_Truck::instanciamanager.get()) aviso = m->AvisoCaminhoFrete;
+  Mostra(aviso, true);
+  co_await Wait(3);
+  Mostra(aviso, false);
+}
+
+Sequence EntregasPassageiros::AvisoEntregaConcluida() {
+  Ref<GameObject> aviso;
+  if (Manager_Truck* m = Manager_Truck::instanciamanager.get()) aviso = m->AvisoFreteConcluido;
+  Mostra(aviso, true);
+  co_await Wait(3);
+  Mostra(aviso, false);
+}
+
+}  // namespace estrada

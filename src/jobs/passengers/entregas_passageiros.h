@@ -1,0 +1,120 @@
+#pragma once
+// The bus line controller of a driving scene: the twelve line buttons of the four stations'
+// destination panels, the trip timer on the cockpit, the sequences that hide the stations while
+// a line runs and bring them back after the arrival, and the 17 s boarding scene. A line is one
+// fixed row of the line table (jobs/passengers/linhas_passageiros.h); nothing of it is stored.
+//
+// Scene references are weak handles authored by the passenger scene builder, each object named
+// after its field. What lives in the network layer (a bus's passenger groups, the ghost marking
+// of a networked vehicle) is reached through the callbacks that builder hands down.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "jobs/passengers/linhas_passageiros.h"
+#include "platform/engine/object.h"
+#include "platform/engine/sequence.h"
+#include "platform/ui/widgets.h"
+#include "platform/world/audio_source.h"
+#include "vehicles/truck_manager.h"
+
+namespace estrada {
+
+class Collider;
+class ExemploGPS;
+
+class EntregasPassageiros : public Component {
+ public:
+  using Obj = Ref<GameObject>;
+  using Btn = Ref<Button>;
+  using Rota = Ref<ExemploGPS>;
+
+  // The controller of the current scene.
+  static Ref<EntregasPassageiros> instanciapassageiros;
+
+  // --- stations: offer points (hidden while a line runs), destination panels ---
+  Obj InicioSerraDourada, InicioValeDasAguas, InicioSantaClara, InicioSaoCristovao;
+  Obj PassageirosSerraDourada, PassageirosValeDasAguas, PassageirosSantaClara,
+      PassageirosSaoCristovao;
+  // --- arrival points switched on by a line, and their route requesters ---
+  Obj TerminaSerraDourada, TerminaValeDasAguas, TerminaSantaClara, TerminaSaoCristovao;
+  Rota GPSSerraDourada, GPSValeDasAguas, GPSSantaClara, GPSSaoCristovao;
+
+  // --- the twelve line buttons, in line-table order ---
+  Btn SaoCristovaoParaSerraDourada, SaoCristovaoParaSantaClara, SaoCristovaoParaValeDasAguas,
+      SantaClaraParaSaoCristovao, SantaClaraParaSerraDourada, SantaClaraParaValeDasAguas,
+      SerraDouradaParaSaoCristovao, SerraDouradaParaSantaClara, SerraDouradaParaValeDasAguas,
+      ValeDasAguasParaSaoCristovao, ValeDasAguasParaSantaClara, ValeDasAguasParaSerraDourada;
+
+  Ref<AudioSource> SomRodoviaria;  // the station's sound, when a line is chosen
+  Obj EventSystem;                 // on while a destination panel is open
+  Obj Empty;                       // switched on at the start of both hide/restore sequences
+  Ref<EntregasPassageiros> ControlPassageiros;  // whose timer the arrival points stop and reset
+
+  // --- trip timer (run-time state) ---
+  // Summed in double: a float sum of 1/60 s frames loses whole seconds over a long trip.
+  double tempoPassadoEmSegundos = 0;
+  bool estaRodando = false;
+
+  Ref<Truck_Manager> truckmanagerCode;  // the player's vehicle; written by the vehicle's hook-up
+
+  // Handed down by the scene builder: switches on every figure of one of a bus's passenger
+  // groups (the registry's PassageirosInstanciar or PassageirosDescendoInstanciar), and marks a
+  // networked vehicle whose collider entered a station or an arrival point as a ghost.
+  std::function<void(Transform* grupo)> ativarGrupo;
+  std::function<void(Collider* outro)> marcarFantasma;
+
+  void Awake() override;
+  void Start() override;
+  void Update() override;
+  void OnDestroy() override;
+
+  // The acceptance operations, one per line-table row.
+  void AceitouPassageirosSaoCristovaoParaSerraDourada();
+  void AceitouPassageirosSaoCristovaoParaSantaClara();
+  void AceitouPassageirosSaoCristovaoParaValeDasAguas();
+  void AceitouPassageirosSantaClaraParaSãoCristovão();
+  void AceitouPassageirosSantaClaraParaSerraDourada();
+  void AceitouPassageirosSantaClaraParaValeDasAguas();
+  void AceitouPassageirosSerraDouradaParaSaoCristovao();
+  void AceitouPassageirosSerraDouradaParaSantaClara();
+  void AceitouPassageirosSerraDouradaParaValeDasAguas();
+  void AceitouPassageirosValeDasAguasParaSaoCristovao();
+  void AceitouPassageirosValeDasAguasParaSantaClara();
+  void AceitouPassageirosValeDasAguasParaSerraDourada();
+  // The one acceptance routine behind them: row 0..11 of the line table.
+  void Aceitar(int linha);
+
+  void IniciarCronometro();
+  void PararCronometro();
+  void ResetarCronometro();  // stops, zeroes and rewrites the texts
+  void AtualizarTextoCronometro();
+
+  // Sequences, started by name ("DesativaGeral", "AtivaGeral", "IniciaPassageiros", "AvisoGPS",
+  // "AvisoEntregaConcluida").
+  Sequence DesativaGeral();
+  Sequence AtivaGeral();
+  Sequence IniciaPassageiros();
+  Sequence AvisoGPS();
+  Sequence AvisoEntregaConcluida();
+
+  // Per-city fields through the tables.
+  Obj& Inicio(Cidade c);
+  Obj& Passageiros(Cidade c);
+  Obj& Termina(Cidade c);
+  Rota& RotaGPS(Cidade c);
+  Btn& Botao(int linha);
+
+ private:
+  void Trava(bool viajando);
+  std::vector<std::pair<Ref<Button>, int>> ligacoes_;  // the line buttons' listeners
+};
+
+// The anchored position the brake button goes back to after boarding, canvas units.
+inline constexpr Vec2 kPosicaoFreio{-439.3049f, 175.2802f};
+
+// The player's registry's passenger group: `descendo` picks the alighting one. The kind's
+// Controlador holds them (the registry itself when unset).
+Transform* GrupoPassageiros(const Truck_Manager* tm, bool descendo);
+
+}  // namespace estrada
