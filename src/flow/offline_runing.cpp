@@ -2,6 +2,9 @@
 
 #include "flow/gps_player.h"
 #include "jobs/freight/entregas_fretes.h"
+#include "jobs/passengers/enter_rodoviaria.h"
+#include "jobs/passengers/entregas_passageiros.h"
+#include "jobs/passengers/termina_rodoviaria.h"
 #include "navigation/bill_board_icones.h"
 #include "navigation/exemplo_gps.h"
 #include "navigation/gps.h"
@@ -42,6 +45,11 @@ void offlineRuning::Start() {
   }
   if (Manager_Truck* cockpit = Manager_Truck::instanciamanager.get()) {
     cockpit->truckManagerCode = tm;
+    // The HUD's timer is the trip's on a bus, the job's otherwise.
+    if (!cockpit->cronometroText.empty() && cockpit->cronometroText[0])
+      cockpit->cronometroText[0]->gameObject()->SetActive(!Onibus);
+    if (!cockpit->cronometroTextPassageiros.empty() && cockpit->cronometroTextPassageiros[0])
+      cockpit->cronometroTextPassageiros[0]->gameObject()->SetActive(Onibus);
     if (cockpit->ScriptTrafego && tm) cockpit->ScriptTrafego->SetCamera(tm->gameObject());
   }
   // The freight controller and the skin saver take the vehicle here once they exist.
@@ -53,6 +61,15 @@ void offlineRuning::Start() {
       fretes->truckmanagerCode = tm;
       fretes->Iniciar();
     }
+  }
+  // A bus drives the lines: the controller, the stations and the arrival points take it every
+  // frame (found once here; they live as long as the scene).
+  if (Onibus) {
+    linhas_ = e.FindObjectOfType<EntregasPassageiros>(true);
+    for (EnterRodoviaria* r : e.FindObjectsOfType<EnterRodoviaria>(true)) estacoes_.emplace_back(r);
+    for (TerminaRodoviaria* t : e.FindObjectsOfType<TerminaRodoviaria>(true))
+      chegadas_.emplace_back(t);
+    EntregaOnibus();
   }
   if (GPS* gps = e.FindObjectOfType<GPS>(true)) {
     gps->truckmanagerCode = tm;
@@ -75,6 +92,15 @@ void offlineRuning::Update() {
   if (keys_) keys_->target = rcc_CarController;
   if (chase_) chase_->target = rcc_CarController;
   if (icons_) icons_->truckmanagerCode = truck_Manager;
+  if (Onibus) EntregaOnibus();
+}
+
+void offlineRuning::EntregaOnibus() {
+  if (linhas_) linhas_->truckmanagerCode = truck_Manager;
+  for (auto& r : estacoes_)
+    if (r) r->truckmanagerCode = truck_Manager;
+  for (auto& t : chegadas_)
+    if (t) t->truckmanagerCode = truck_Manager;
 }
 
 }  // namespace estrada

@@ -1,4 +1,5 @@
 #pragma once
+#include <vector>
 // Hooks the local player's vehicle up to the driving scene's systems once it is placed, and
 // keeps pointing the per-frame users (dashboard, keyboard, chase camera, map icons) at it.
 #include "flow/systems_manager.h"
@@ -23,6 +24,11 @@ class offlineRuning : public Component {
   void Update() override;
 
  private:
+  // Hands the bus to the bus lines.
+  void EntregaOnibus();
+  Ref<class EntregasPassageiros> linhas_;
+  std::vector<Ref<class EnterRodoviaria>> estacoes_;
+  std::vector<Ref<class TerminaRodoviaria>> chegadas_;
   Ref<class KeyboardDriver> keys_;
   Ref<class ChaseCamera> chase_;
   Ref<class BillBoardIcones> icons_;

@@ -3,11 +3,7 @@
 // GPS over the shipped road graph, the freight system at the map's places, and one catalogue
 // vehicle (2: a tractor unit, 0: a rigid truck, 14: a van) floating without gravity, so that
 // placing it inside a trigger is all the physics needs to report it.
-#include <gtest/gtest.h>
-
-#include <memory>
-
-#include "core/data_game.h"
+#include "jobs_fixture.h"
 #include "jobs/freight/enter_deposito.h"
 #include "jobs/freight/entregas_fretes.h"
 #include "navigation/exemplo_gps.h"
@@ -27,37 +23,11 @@ namespace estrada {
 
 inline constexpr int kTrator = 2, kTruck = 0, kVan = 14;
 
-class FreightFixture : public ::testing::Test {
+class FreightFixture : public JobsFixture {
  protected:
-  std::unique_ptr<Engine> engine;
   Manager_Truck* m = nullptr;
   EntregasFretes* f = nullptr;
   GPS* gps = nullptr;
-  GameObject* car = nullptr;
-  Truck_Manager* tm = nullptr;
-  Rigidbody* rb = nullptr;
-
-  Engine& E() { return *engine; }
-
-  static const RegionMap& Map() {
-    static const RegionMap map = [] {
-      RegionMapResult r = LoadRegionMap(DataRoot() / "map");
-      EXPECT_TRUE(r.ok()) << r.error;
-      return r.ok() ? *r.map : RegionMap{};
-    }();
-    return map;
-  }
-
-  void SetUp() override {
-    engine.reset();
-    engine = std::make_unique<Engine>();
-    SetPrefs(Store::InMemory());
-    Logger::Instance().Clear();
-    E().SetFixedFrameTime(1.0 / 60);
-    Prefs().SetString("Online", "false");
-    DataGame::Result = 0;
-  }
-  void TearDown() override { engine.reset(); }
 
   void Build(int vehicle) {
     E().BeginBatch();
@@ -68,11 +38,7 @@ class FreightFixture : public ::testing::Test {
     static const GraphLoad graph = LoadGraphFile(DataRoot() / "map" / "road_graph.json");
     gps = BuildGpsSystem(E(), &E().CreateObject("SistemaGPS")->transform(), graph.points);
     f = BuildFreightSystem(E(), &group->transform(), Map(), m);
-    car = BuildCatalogueVehicle(E(), vehicle);
-    tm = car->GetComponent<Truck_Manager>();
-    rb = car->GetComponent<Rigidbody>();
-    rb->SetUseGravity(false);
-    car->transform().SetPosition({0, 200, 0});  // far from every place
+    BuildVehicle(vehicle);
     E().EndBatch();
     // What the vehicle's hook-up hands over.
     for (ExemploGPS* r : E().FindObjectsOfType<ExemploGPS>(true)) r->truckmanagerCode = tm;
@@ -82,17 +48,6 @@ class FreightFixture : public ::testing::Test {
     f->Iniciar();
     E().Frame();
   }
-
-  // Puts the vehicle at rest at `p` and lets the physics see it there.
-  void Put(Vec3 p, int frames = 3) {
-    rb->SetVelocity({});
-    rb->SetAngularVelocity({});
-    car->transform().SetPosition(p);
-    E().Frames(frames);
-  }
-  // Onto a place: the trigger's box stands on the place's position.
-  void PutAt(GameObject* place) { Put(place->transform().position() + Vec3{0, 0.3f, 0}); }
-  void Away() { Put({0, 200, 0}); }
 
   // Opens the job's depot board, as its cockpit button does, and presses the job's button.
   bool Accept(int row) {

@@ -1,5 +1,6 @@
 #include "jobs/passengers/enter_rodoviaria.h"
 
+#include "jobs/freight/fretes_tabela.h"
 #include "jobs/passengers/entregas_passageiros.h"
 #include "platform/physics/collider.h"
 #include "vehicles/manager_truck.h"
@@ -86,8 +87,7 @@ void EnterRodoviaria::Passou(Collider* other, bool entrou) {
   if (other->CompareTag("Player")) ToDentro = entrou;
   // Entering and leaving alike renew the ghost marking, for every networked vehicle: a bus that
   // pulls out of a station is seen again only once it is clear of it.
-  EntregasPassageiros* linhas = EntregasPassageiros::instanciapassageiros.get();
-  if (linhas && linhas->marcarFantasma) linhas->marcarFantasma(other);
+  Invisibilidade(other, true);
 }
 
 void EnterRodoviaria::OnTriggerEnter(Collider* other) {

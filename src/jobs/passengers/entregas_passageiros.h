@@ -5,8 +5,8 @@
 // fixed row of the line table (jobs/passengers/linhas_passageiros.h); nothing of it is stored.
 //
 // Scene references are weak handles authored by the passenger scene builder, each object named
-// after its field. What lives in the network layer (a bus's passenger groups, the ghost marking
-// of a networked vehicle) is reached through the callbacks that builder hands down.
+// after its field. A bus's passenger groups live with the network objects: the builder hands
+// down how to switch one on.
 #include <functional>
 #include <string>
 #include <vector>
@@ -20,7 +20,6 @@
 
 namespace estrada {
 
-class Collider;
 class ExemploGPS;
 
 class EntregasPassageiros : public Component {
@@ -59,10 +58,8 @@ class EntregasPassageiros : public Component {
   Ref<Truck_Manager> truckmanagerCode;  // the player's vehicle; written by the vehicle's hook-up
 
   // Handed down by the scene builder: switches on every figure of one of a bus's passenger
-  // groups (the registry's PassageirosInstanciar or PassageirosDescendoInstanciar), and marks a
-  // networked vehicle whose collider entered a station or an arrival point as a ghost.
+  // groups (the registry's PassageirosInstanciar or PassageirosDescendoInstanciar).
   std::function<void(Transform* grupo)> ativarGrupo;
-  std::function<void(Collider* outro)> marcarFantasma;
 
   void Awake() override;
   void Start() override;

@@ -72,8 +72,7 @@ void TerminaRodoviaria::Passou(Collider* other, bool entrou) {
   if (!other->CompareTag("Player")) return;
   ToDentro = entrou;
   // Leaving marks the vehicle as a ghost again, from the point where it left.
-  EntregasPassageiros* linhas = EntregasPassageiros::instanciapassageiros.get();
-  if (linhas && linhas->marcarFantasma) linhas->marcarFantasma(other);
+  Invisibilidade(other, true);
 }
 
 void TerminaRodoviaria::OnTriggerEnter(Collider* other) {

@@ -17,6 +17,7 @@
 #include "scenes/authoring/freight_scene.h"
 #include "scenes/authoring/gps_scene.h"
 #include "scenes/authoring/network_setup.h"
+#include "scenes/authoring/passenger_scene.h"
 #include "scenes/authoring/road_scene.h"
 #include "scenes/authoring/scenes.h"
 #include "scenes/authoring/vehicle_templates.h"
@@ -123,6 +124,8 @@ void BuildDrivingScene(Engine& e, bool online) {
   if (map) BuildFreightSystem(e, &frete->transform(), *map, cockpit);
   // The workshop's and paint shop's volumes offer the cockpit's prompts.
   if (map) BuildShops(e, *map, cockpit);
+  // Bus lines: stations, destination panels, arrival points, under the passenger group.
+  if (map) BuildPassengerSystem(e, &passageiros->transform(), *map, cockpit);
 
   auto* d = canvas->AddComponent<Desativadores>();
   d->SistemaTrafego = trafego;

@@ -25,6 +25,30 @@ constexpr Vec3 kTrigger{8, 4, 14};       // metres, a place without its own size
 constexpr float kTrailerLength = 13.5f;  // metres
 constexpr Vec3 kPickUp{7, 4, 9};         // metres: in front of the trailer's nose
 
+// A free-standing semi-trailer with its pick-up point, as a template for the acceptance.
+EntregasFretes::Modelo TrailerTemplate(Carreta kind, const char* name, Color color) {
+  return [kind, name, color](Engine& e) {
+    GameObject* root = e.CreateObject(name);
+    Marker(e, &root->transform(), "Carroceria", {2.5f, 2.8f, kTrailerLength}, {0, 2.4f, 0}, color);
+    auto* solid = root->AddComponent<BoxCollider>();
+    solid->size = {2.5f, 2.8f, kTrailerLength};
+    solid->center = {0, 2.4f, 0};
+    GameObject* point = e.CreateObject("PontoEngate", &root->transform());
+    point->transform().localPosition = {0, 0, kTrailerLength / 2 + kPickUp.z / 2};
+    auto* trigger = point->AddComponent<BoxCollider>();
+    trigger->isTrigger = true;
+    trigger->size = kPickUp;
+    trigger->center = {0, kPickUp.y / 2, 0};
+    Marker(e, &point->transform(), "Marcador", {kPickUp.x, 0.05f, kPickUp.z}, {0, 0.05f, 0},
+           {0.95f, 0.8f, 0.1f, 0.6f});
+    EngataCarreta* hitch = AddEngataCarreta(point, kind);
+    hitch->Carreta = root;
+    return root;
+  };
+}
+
+}  // namespace
+
 MeshRenderer* Marker(Engine& e, Transform* parent, const std::string& name, Vec3 size, Vec3 at,
                      Color color) {
   GameObject* go = e.CreateObject(name, parent);
@@ -60,28 +84,6 @@ GameObject* PlaceTrigger(Engine& e, Transform* group, const RegionMap& map,
   return go;
 }
 
-// A free-standing semi-trailer with its pick-up point, as a template for the acceptance.
-EntregasFretes::Modelo TrailerTemplate(Carreta kind, const char* name, Color color) {
-  return [kind, name, color](Engine& e) {
-    GameObject* root = e.CreateObject(name);
-    Marker(e, &root->transform(), "Carroceria", {2.5f, 2.8f, kTrailerLength}, {0, 2.4f, 0}, color);
-    auto* solid = root->AddComponent<BoxCollider>();
-    solid->size = {2.5f, 2.8f, kTrailerLength};
-    solid->center = {0, 2.4f, 0};
-    GameObject* point = e.CreateObject("PontoEngate", &root->transform());
-    point->transform().localPosition = {0, 0, kTrailerLength / 2 + kPickUp.z / 2};
-    auto* trigger = point->AddComponent<BoxCollider>();
-    trigger->isTrigger = true;
-    trigger->size = kPickUp;
-    trigger->center = {0, kPickUp.y / 2, 0};
-    Marker(e, &point->transform(), "Marcador", {kPickUp.x, 0.05f, kPickUp.z}, {0, 0.05f, 0},
-           {0.95f, 0.8f, 0.1f, 0.6f});
-    EngataCarreta* hitch = AddEngataCarreta(point, kind);
-    hitch->Carreta = root;
-    return root;
-  };
-}
-
 void SetRect(GameObject* go, ui::Box b) {
   if (!go) return;
   if (auto* r = go->GetComponent<RectTransform>()) {
@@ -90,7 +92,6 @@ void SetRect(GameObject* go, ui::Box b) {
   }
 }
 
-// The cockpit's depot prompt as a small panel holding its "see jobs" button.
 void FitPrompt(GameObject* prompt, Button* ver) {
   if (!prompt || !ver) return;
   SetRect(prompt, {640, 200, 420, 150});
@@ -103,8 +104,6 @@ void FitPrompt(GameObject* prompt, Button* ver) {
   SetRect(ver->gameObject(), {210, 50, 260, 60});
   ver->gameObject()->SetActive(true);
 }
-
-}  // namespace
 
 EntregasFretes* BuildFreightSystem(Engine& e, Transform* group, const RegionMap& map,
                                    Manager_Truck* cockpit) {

@@ -32,6 +32,7 @@
 #include "platform/world/mesh_batcher.h"
 #include "platform/world/mesh_renderer.h"
 #include "platform/world/name_tag.h"
+#include "scenes/authoring/passenger_scene.h"
 #include "scenes/authoring/road_scene.h"
 #include "scenes/authoring/scenes.h"
 #include "scenes/authoring/vehicle_templates.h"
@@ -259,6 +260,11 @@ void MakeNetworkVehicle(GameObject* vehicle) {
   if (bus) {
     hookUp->Onibus = true;
     std::vector<Ref<GameObject>> figures;
+    // A modelled bus gets its walking and seated passengers; what the other players are shown
+    // is whether they sit on board.
+    if (tm->PassageirosInstanciar && tm->PassageirosDescendoInstanciar &&
+        tm->PassageirosInstanciar->childCount() == 0)
+      figures = AddBusPassengers(e, *tm);
     for (Ref<Transform>* group : {&tm->PassageirosInstanciar, &tm->PassageirosDescendoInstanciar}) {
       if (!*group) continue;
       GameObject* go = (*group)->gameObject();
@@ -274,7 +280,7 @@ void MakeNetworkVehicle(GameObject* vehicle) {
       if (!local) local = go->AddComponent<activateLocalObj>();
       if (local->actives.empty())
         for (Transform* ch : (*group)->children()) local->actives.emplace_back(ch->gameObject());
-      if (group == &tm->PassageirosInstanciar) figures = local->actives;
+      if (group == &tm->PassageirosInstanciar && figures.empty()) figures = local->actives;
     }
     if (!figures.empty()) vehicle->AddComponent<OnibusSyncPassengers>()->Passageiros = figures;
   }

@@ -851,7 +851,10 @@ GameObject* Limb(Engine& e, Transform* parent, const char* name, Vec3 pivot,
 
 }  // namespace
 
-GameObject* BuildDriverFigure(Engine& e, Transform* parent, bool seated) {
+GameObject* BuildDriverFigure(Engine& e, Transform* parent, bool seated,
+                              const FigurePalette& palette) {
+  const Color kSkin = palette.skin, kShirt = palette.shirt, kTrousers = palette.trousers,
+              kShoe = palette.shoe, kHair = palette.hair;
   constexpr float kHip = 0.95f, kShoulder = 1.45f, kThigh = 0.46f;
   GameObject* person = e.CreateObject("Person", parent);
   Transform* p = &person->transform();

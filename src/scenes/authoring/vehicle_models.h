@@ -93,7 +93,16 @@ std::shared_ptr<const Mesh> SteeringWheelMesh();
 // pivoting at the shoulders, "LegL"/"LegR" at the hips with "ShinL"/"ShinR" at the knees. The
 // figure's origin is under its feet when standing; seated, the legs and arms are posed for the
 // driving seat (hips at 0.95 m above the origin). A standing figure walks with a WalkAnimator.
-GameObject* BuildDriverFigure(Engine& engine, Transform* parent, bool seated);
+// `palette` dresses another figure (a bus passenger) in other colours; the default is the driver.
+struct FigurePalette {
+  Color skin{0.85f, 0.62f, 0.46f, 1};
+  Color shirt{0.15f, 0.3f, 0.6f, 1};
+  Color trousers{0.16f, 0.17f, 0.22f, 1};
+  Color shoe{0.1f, 0.07f, 0.05f, 1};
+  Color hair{0.12f, 0.08f, 0.05f, 1};
+};
+GameObject* BuildDriverFigure(Engine& engine, Transform* parent, bool seated,
+                              const FigurePalette& palette = {});
 // Where the seated driver's "Person" origin goes in the cab's space.
 Vec3 SeatedDriverAt(const VehicleLayout& layout);
 
