@@ -257,17 +257,29 @@ TEST(TwoPlayersOnADedicatedServer, see_each_other_as_the_session_says) {
   }
 
   {
-    SCOPED_TRACE("the bus's passenger figures reach the other screen");
-    const std::string figures = bus + "/PassageirosInstanciar";
-    for (int i = 0; i < 3; ++i)
-      EXPECT_EQ(a.Ask("active " + figures + "/Passageiro" + std::to_string(i)), "false");
-    b.Do("activate " + figures);
-    EXPECT_EQ(b.Ask("active " + figures + "/Passageiro0"), "true");
-    // The owner reports every 10 s; the other copy shows the figures when the report arrives.
+    SCOPED_TRACE("the bus's passengers board on a line and the other screen sees them aboard");
+    const std::string seated = bus + "/PersonagensSentados/PassageiroSentado";
+    for (int i = 0; i < 4; ++i)
+      EXPECT_EQ(a.Ask("active " + seated + std::to_string(i)), "false");
+    // Short of Santa Clara's station, then into it, as the line's driver would: on until the
+    // bus is well inside (it may still be rolling back from the last test), brake, let go.
+    b.Do("teleport player 1955 5.2 398");
+    b.Do("drive 1 0 0");
+    for (int i = 0; i < 60 && Position(b, "player")[0] < 1973; ++i) b.Do("step 10");
+    for (const char* step : {"drive 0 0 1", "wait 1.2", "drive 0 0 0", "wait 1"}) b.Do(step);
+    ASSERT_EQ(b.Ask("active PassageirosDisponiveisSantaClara"), "true") << why();
+    b.Do("press VerPassageirosSantaClara");
+    b.Do("step 1");
+    b.Do("press SantaClaraParaSerraDourada");
+    // The passengers walk to the door and sit down during the 17 s boarding.
+    ASSERT_TRUE(PumpUntil({&a, &b}, 60, [&] {
+      return b.Ask("active " + seated + "0") == "true";
+    })) << why();
+    // The owner reports every 10 s; the other copy shows them when the report arrives.
     int frames = 0;
     auto shown = [&] {
-      for (int i = 0; i < 3; ++i)
-        if (a.Ask("active " + figures + "/Passageiro" + std::to_string(i)) != "true") return false;
+      for (int i = 0; i < 4; ++i)
+        if (a.Ask("active " + seated + std::to_string(i)) != "true") return false;
       return true;
     };
     while (!shown() && healthy() && frames * kFrameSeconds <= 10.5) {
