@@ -95,6 +95,22 @@ TEST_F(BusLines, EveryLineOpensItsDestinationAndHidesTheStations) {
   }
 }
 
+TEST_F(BusLines, EveryLineHasItsRouteOnTheRoadGraph) {
+  for (const LinhaOnibus& l : TabelaLinhas()) {
+    SCOPED_TRACE(l.operacao);
+    GameObject* de = c->Inicio(l.origem).get();
+    GameObject* para = c->Termina(l.destino).get();
+    gps->LigarGPS(de, para);
+    const std::vector<int>& r = gps->rota();
+    ASSERT_GT(r.size(), 10u);
+    EXPECT_EQ(r.front(), gps->FindNearestPoint(de->transform().position()));
+    EXPECT_EQ(r.back(), gps->FindNearestPoint(para->transform().position()));
+    // Both ends lie on the road: the nearest graph node is a few metres from each bay.
+    EXPECT_LT(Distance(gps->posicao(r.front()), de->transform().position()), 40.0f);
+    EXPECT_LT(Distance(gps->posicao(r.back()), para->transform().position()), 40.0f);
+  }
+}
+
 TEST_F(BusLines, SeeingPassengersClosesTheOfferUntilTheBusDrivesOutAndIn) {
   EnterRodoviaria* sc = Estacao(Cidade::SaoCristovao);
   PutAt(c->InicioSaoCristovao.get());

@@ -66,11 +66,11 @@ Roleta* BuildPrizeWheelScreen(Engine& e, Transform* canvas, GameObject* menuInic
   }
   GameObject* tela = Panel(e, canvas, "CanvasRoleta", {}, false, {0.04f, 0.05f, 0.09f, 0.96f});
   Transform* t = &tela->transform();
-  MakeText(e, t, "RoletaTitulo", "ROLETA DE PRÊMIOS", {640, 670, 800, 60}, 40);
+  MakeText(e, t, "RoletaTitulo", "ROLETA DE PRÊMIOS", {640, 615, 800, 60}, 40);
   e.CreateObject("Jogador", t)->AddComponent<Jogador>();
 
   // The wheel: its rect, the drawn sectors, the 2D body and the tick, on one object.
-  GameObject* roda = Panel(e, t, "Roleta", {640, 330, 520, 520});
+  GameObject* roda = Panel(e, t, "Roleta", {640, 290, 470, 470});
   auto* desenho = roda->AddComponent<SectorWheel>();
   for (int p : lista.premios) desenho->labels.push_back(std::to_string(p) + "R$");
   desenho->colors = lista.cores;
