@@ -19,6 +19,7 @@
 #include "platform/engine/sequence.h"
 #include "platform/ui/widgets.h"
 #include "platform/world/audio_source.h"
+#include "vehicles/manager_truck.h"
 #include "platform/world/mesh_renderer.h"
 #include "platform/world/path_animator.h"
 
@@ -34,7 +35,7 @@ Truck_Manager* RegistroDirigido();
 class FimTravessia : public Component {
  public:
   static constexpr double kTravessia = 44.5;               // seconds on the water
-  static constexpr Vec2 kFreioPos{-439.3049f, 175.2802f};  // the brake button's place
+  static constexpr Vec2 kFreioPos = kPosicaoFreio;  // the brake button's place
 
   Ref<GameObject> CanvasBalsa, CameraBalsa, BarreiraBalsa, InternalButtons;
   Ref<PathAnimator> Balsa;

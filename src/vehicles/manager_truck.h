@@ -27,6 +27,10 @@
 
 namespace estrada {
 
+// The brake button's place: its anchored position from the canvas's bottom-right corner. Screens
+// that move it (boarding, the ferry) put it back here.
+inline constexpr Vec2 kPosicaoFreio{-439.3049f, 175.2802f};
+
 class Manager_Truck : public Component {
  public:
   using Obj = Ref<GameObject>;

@@ -107,9 +107,6 @@ class EntregasPassageiros : public Component {
   std::vector<std::pair<Ref<Button>, int>> ligacoes_;  // the line buttons' listeners
 };
 
-// The anchored position the brake button goes back to after boarding, canvas units.
-inline constexpr Vec2 kPosicaoFreio{-439.3049f, 175.2802f};
-
 // The player's registry's passenger group: `descendo` picks the alighting one. The kind's
 // Controlador holds them (the registry itself when unset).
 Transform* GrupoPassageiros(const Truck_Manager* tm, bool descendo);
