@@ -226,6 +226,8 @@ TEST_F(BusLines, ArrivalHoldsTheTimerAndPaysItsCityWhateverTheOrigin) {
     EXPECT_FALSE(c->estaRodando);
     EXPECT_EQ(m->cronometroTextPassageiros[0]->text, "00:00MIN");
     for (int d = 0; d < kCidades; ++d) EXPECT_TRUE(c->Inicio(Cidade(d))->activeSelf());
+    // The station left behind has its waiting passengers back for the next bus.
+    EXPECT_TRUE(Estacao(k.origem)->PassageirosRodoviaria->activeSelf());
     Away();
     E().Frames(31 * 60);
   }

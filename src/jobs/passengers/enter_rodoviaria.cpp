@@ -79,6 +79,10 @@ void EnterRodoviaria::Start() {
   }
 }
 
+void EnterRodoviaria::OnEnable() {
+  Mostra(PassageirosRodoviaria.get(), true);
+}
+
 void EnterRodoviaria::OnDestroy() {
   if (ligado_) ligado_->onClick.RemoveListener(ligacao_);
 }

@@ -27,6 +27,8 @@ class EnterRodoviaria : public Component {
   Cidade cidade() const { return cidade_; }
 
   void Start() override;
+  // The station comes back after a line: its waiting passengers with it.
+  void OnEnable() override;
   void Update() override;
   void OnDestroy() override;
   void OnTriggerEnter(Collider* other) override;
