@@ -19,7 +19,7 @@
 #include "scenes/authoring/passenger_scene.h"
 #include "scenes/authoring/vehicle_templates.h"
 #include "scenes/region_map.h"
-#include "vehicles/jogador_da_cena.h"
+#include "vehicles/local_player.h"
 #include "vehicles/manager_truck.h"
 
 namespace estrada {
@@ -27,7 +27,7 @@ namespace estrada {
 inline constexpr int kOnibus = 9;
 
 // Stands in for a networked vehicle's ghost state: counts the markings.
-class FantasmaDeTeste : public Component, public Invisivel {
+class FantasmaDeTeste : public Component, public GhostTarget {
  public:
   int marcado = 0;
   void InvisibleCar(int i) override {
