@@ -27,9 +27,11 @@
 
 namespace estrada {
 
-// The brake button's place: its anchored position from the canvas's bottom-right corner. Screens
-// that move it (boarding, the ferry) put it back here.
-inline constexpr Vec2 kPosicaoFreio{-439.3049f, 175.2802f};
+// The brake button's place: its anchored position from the canvas's bottom-right corner, beside
+// the accelerator. Screens that move it (boarding, the ferry) put it back here. (The place those
+// screens were first written for, (-439.3, 175.3) from that corner, lies on the lower button row
+// of this HUD: the pedal is put back to its own home instead.)
+inline constexpr Vec2 kPosicaoFreio{-200.0f, 100.0f};
 
 class Manager_Truck : public Component {
  public:

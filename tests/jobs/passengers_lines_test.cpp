@@ -163,8 +163,8 @@ TEST_F(BusLines, BoardingHidesTheButtonsExactlySeventeenSecondsEvenWhileMoving) 
   EXPECT_FALSE(tm->PortaAberta->activeSelf());
   EXPECT_TRUE(tm->PortaFechada->activeSelf());
   EXPECT_FALSE(tm->Person->activeSelf());
-  EXPECT_FLOAT_EQ(freio->anchoredPosition.x, -439.3049f);
-  EXPECT_FLOAT_EQ(freio->anchoredPosition.y, 175.2802f);
+  EXPECT_FLOAT_EQ(freio->anchoredPosition.x, kPosicaoFreio.x);
+  EXPECT_FLOAT_EQ(freio->anchoredPosition.y, kPosicaoFreio.y);
 }
 
 TEST_F(BusLines, PassengersWalkToTheDoorAndSitDown) {

@@ -142,8 +142,8 @@ class BalsaTest : public RoadFixture {
     EXPECT_FALSE(s.front->activeSelf());
     EXPECT_FALSE(crossing->activeSelf());
     EXPECT_TRUE(inner->activeSelf());
-    EXPECT_FLOAT_EQ(freio->anchoredPosition.x, -439.3049f);
-    EXPECT_FLOAT_EQ(freio->anchoredPosition.y, 175.2802f);
+    EXPECT_FLOAT_EQ(freio->anchoredPosition.x, kPosicaoFreio.x);
+    EXPECT_FLOAT_EQ(freio->anchoredPosition.y, kPosicaoFreio.y);
   }
 };
 

@@ -45,20 +45,8 @@ const FigurePalette& Roupa(int i) {
   return roupas[i % 5];
 }
 
-Vec3 Direita(float yaw) {
-  float a = yaw * 3.14159265f / 180.0f;
-  return {std::cos(a), 0, -std::sin(a)};
-}
-Vec3 Frente(float yaw) {
-  float a = yaw * 3.14159265f / 180.0f;
-  return {std::sin(a), 0, std::cos(a)};
-}
 float YawDe(Vec3 d) {
   return std::atan2(d.x, d.z) * 180.0f / 3.14159265f;
-}
-
-void Mostra(GameObject* go, bool on) {
-  if (go) go->SetActive(on);
 }
 
 // The platform beside a bay, on the door side of a bus pulled in along the place's heading, with
