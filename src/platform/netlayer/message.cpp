@@ -196,12 +196,19 @@ std::optional<NetMessage> DecodeMessage(std::span<const uint8_t> packet, std::st
   return std::nullopt;
 }
 
+LogLimiter& RemoteInputLog() {
+  static LogLimiter limiter;
+  return limiter;
+}
+
 std::optional<NetMessage> DecodeMessage(int connection, std::span<const uint8_t> packet) {
   std::string error;
   auto m = DecodeMessage(packet, &error);
   if (!m) {
-    Log::Warning("dropped malformed packet from connection " + std::to_string(connection) + ": " +
-                 error);
+    RemoteInputLog().Write(LogLevel::Warning, "malformed packet",
+                           "connection " + std::to_string(connection),
+                           "dropped malformed packet from connection " +
+                               std::to_string(connection) + ": " + error);
   }
   return m;
 }

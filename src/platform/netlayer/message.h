@@ -25,6 +25,7 @@
 #include <variant>
 #include <vector>
 
+#include "platform/engine/log_limiter.h"
 #include "platform/engine/math.h"
 #include "platform/netlayer/wire.h"
 
@@ -243,6 +244,10 @@ bool DecodeTransform(std::span<const uint8_t> packet, TransformMessage& out, std
 // Decodes a packet of any kind that arrived on `connection`. A packet that does not decode is
 // dropped: nothing is returned and the warning "dropped malformed packet from connection N:
 // <reason>" is logged.
+// Where the lines about what a remote peer sent wrong go: one kind from one connection is
+// written at most once a second, the repeats counted, so a peer cannot grow the log at will.
+LogLimiter& RemoteInputLog();
+
 std::optional<NetMessage> DecodeMessage(int connection, std::span<const uint8_t> packet);
 // The same without logging, for callers that report themselves.
 std::optional<NetMessage> DecodeMessage(std::span<const uint8_t> packet, std::string* error);

@@ -453,7 +453,9 @@ void NetworkManager::ServerHandle(int connection, std::span<const uint8_t> bytes
     return;
   }
   if (!c.introduced) {
-    Log::Warning("dropped a message from " + Conn(connection) + " before it introduced itself");
+    RemoteInputLog().Write(LogLevel::Warning, "before introduction", Conn(connection),
+                           "dropped a message from " + Conn(connection) +
+                               " before it introduced itself");
     stats_.dropped++;
     return;
   }
@@ -472,12 +474,16 @@ void NetworkManager::ServerHandle(int connection, std::span<const uint8_t> bytes
     if (b && rpc->rpc < b->rpcs_.size() && !client_) {
       Log::Error("RPC " + b->rpcs_[rpc->rpc].name + " called on server.");
     } else {
-      Log::Warning("dropped a remote call sent by " + Conn(connection));
+      RemoteInputLog().Write(LogLevel::Warning, "remote call from a client", Conn(connection),
+                             "dropped a remote call sent by " + Conn(connection));
     }
     stats_.dropped++;
   } else if (!std::holds_alternative<PongMessage>(m)) {
-    Log::Warning(std::string("dropped a ") + MessageKindName(static_cast<MessageKind>(bytes[0])) +
-                 " message sent by " + Conn(connection) + ": only the server sends these");
+    RemoteInputLog().Write(LogLevel::Warning, "server-only message", Conn(connection),
+                           std::string("dropped a ") +
+                               MessageKindName(static_cast<MessageKind>(bytes[0])) +
+                               " message sent by " + Conn(connection) +
+                               ": only the server sends these");
     stats_.dropped++;
   }
 }
@@ -504,7 +510,8 @@ void NetworkManager::ServerCommand(int connection, const CommandMessage& m) {
   Connection& c = connections_[connection];
   auto drop = [&](const std::string& why) {
     stats_.dropped++;
-    Log::Warning("dropped command from " + Conn(connection) + ": " + why);
+    RemoteInputLog().Write(LogLevel::Warning, "dropped command", Conn(connection),
+                           "dropped command from " + Conn(connection) + ": " + why);
   };
   // Session state, queue cap, command kind, then ownership.
   if (!c.ready) return drop("not ready");

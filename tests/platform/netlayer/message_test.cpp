@@ -138,6 +138,21 @@ TEST(Message, a_dropped_packet_is_logged_with_its_connection_and_reason) {
       "2 left"));
 }
 
+TEST(Message, a_flood_of_bad_packets_from_one_connection_is_logged_once_and_counted) {
+  Logger::Instance().Clear();
+  const Bytes junk = {5, 1, 0};
+  for (int i = 0; i < 1000; ++i) EXPECT_FALSE(DecodeMessage(9001, junk));
+  EXPECT_FALSE(DecodeMessage(9002, junk)) << "another connection is its own source";
+  int lines9001 = 0, lines9002 = 0;
+  for (const LogLine& l : Logger::Instance().All()) {
+    lines9001 += l.text.find("from connection 9001") != std::string::npos;
+    lines9002 += l.text.find("from connection 9002") != std::string::npos;
+  }
+  EXPECT_EQ(lines9001, 1);
+  EXPECT_EQ(lines9002, 1);
+  EXPECT_GE(RemoteInputLog().suppressed(), 999u);
+}
+
 TEST(Message, oversized_messages_are_not_encoded) {
   StateMessage big{1, 0, Bytes(kMaxMessageBytes, 0)};  // with its head, over the limit
   Bytes out{0xAA};
