@@ -42,10 +42,6 @@ std::vector<std::string> Overlaps(Engine& engine) {
       // widget; two texts on top of each other are not.
       bool aText = a.go->GetComponent<Text>() != nullptr, bText = b.go->GetComponent<Text>() != nullptr;
       if (aText != bText && a.go->transform().parent() == b.go->transform().parent()) continue;
-      // The ad overlay's own layout inside its banner is the ad service's; only where the
-      // banner meets the HUD counts here.
-      if (a.go->name.rfind("AnuncioBanner", 0) == 0 && b.go->name.rfind("AnuncioBanner", 0) == 0)
-        continue;
       float w = std::min(a.r.x + a.r.width, b.r.x + b.r.width) - std::max(a.r.x, b.r.x);
       float h = std::min(a.r.y + a.r.height, b.r.y + b.r.height) - std::max(a.r.y, b.r.y);
       if (w > 1 && h > 1) out.push_back(a.go->name + " x " + b.go->name);

@@ -60,9 +60,9 @@ AdOverlay* EnsureAdOverlay(Engine& e) {
   Transform* b = &banner->transform();
   o->Banner = banner;
   o->BannerImagem = MakeImage(e, b, "AnuncioBannerImagem", {234, 30, 468, 60}, Color::white());
-  o->BannerTitulo = MakeText(e, b, "AnuncioBannerTitulo", "", {290, 40, 340, 28}, 22);
-  o->BannerTexto = MakeText(e, b, "AnuncioBannerTexto", "", {290, 16, 340, 20}, 15);
-  MakeText(e, b, "AnuncioBannerMarca", "Anúncio", {440, 52, 50, 14}, 11);
+  o->BannerTitulo = MakeText(e, b, "AnuncioBannerTitulo", "", {262, 38, 300, 26}, 22);
+  o->BannerTexto = MakeText(e, b, "AnuncioBannerTexto", "", {262, 15, 300, 20}, 15);
+  MakeText(e, b, "AnuncioBannerMarca", "Anúncio", {442, 52, 44, 14}, 11);
 
   GameObject* full = Panel(e, r, "AnuncioTelaCheia", {}, false, {0.04f, 0.05f, 0.08f, 1});
   Transform* f = &full->transform();
