@@ -226,9 +226,7 @@ void PlaceTollPlazas(const RegionMap& map, Placer& placer) {
         k.Box({0, 1.4f, 0}, {2.2f, 2.8f, 3.4f}, Rgb(0.92f, 0.92f, 0.9f));
         k.Box({0, 1.9f, 0}, {2.25f, 0.9f, 2.6f}, kDarkGlass, false);
         k.Box({0, 2.95f, 0}, {2.6f, 0.3f, 3.8f}, Rgb(0.1f, 0.35f, 0.7f), false);
-        // The barrier's arm, raised: it only shows where the lane is closed.
-        k.Box({0.3f, 1.0f, 2.2f}, {0.4f, 1.0f, 0.4f}, Rgb(0.9f, 0.8f, 0.1f), false);
-        k.Turned({0.3f, 2.6f, 2.2f}, {0.12f, 3.2f, 0.12f}, kRed, Quat::Euler(0, 0, 12));
+        // The lanes' barriers are their own objects, turned by the toll components.
       };
       for (float out = 2.5f; out < 12.0f; out += 0.5f)
         if (placer.Try(booth, c + right * (side * (half + out)), p->yaw + (side > 0 ? 0 : 180),

@@ -430,6 +430,15 @@ FerryModels BuildFerry(Engine& e, Transform* canvas, const RegionMap& map, Manag
   Ref<GameObject> inner = cockpit ? cockpit->AllButons : Ref<GameObject>();
   RectTransform* freio =
       cockpit && cockpit->FreioRect ? cockpit->FreioRect->GetComponent<RectTransform>() : nullptr;
+  // The end of a crossing puts the brake pedal at its place given from the bottom-right corner
+  // of the screen, where the pedals are. The layout may give it from another anchor: the same
+  // place, expressed from that corner, so that the pedal stays on screen after a crossing.
+  if (freio && freio->anchorMin == freio->anchorMax) {
+    RectTransform::Rect now = freio->CanvasRect();
+    freio->anchorMin = freio->anchorMax = {1, 0};
+    freio->anchoredPosition = {now.x + now.width * freio->pivot.x - kCanvasWidth,
+                               now.y + now.height * freio->pivot.y};
+  }
 
   auto end = [&](FimTravessia* c, const Ferry& f) {
     c->CanvasBalsa = crossing;
