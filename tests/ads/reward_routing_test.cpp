@@ -10,6 +10,8 @@
 #include "jobs/freight/enter_deposito.h"
 #include "jobs/freight/entregas_fretes.h"
 #include "jobs/freight/fretes_tabela.h"
+#include "jobs/passengers/entregas_passageiros.h"
+#include "jobs/passengers/linhas_passageiros.h"
 #include "core/veiculo_escolhido.h"
 #include "platform/physics/rigidbody.h"
 #include "scenes/authoring/ads_scene.h"
@@ -46,6 +48,15 @@ class RewardRouting : public GameFixture {
     player->transform().SetPosition(place->transform().position() + Vec3{0, 0.5f, 0});
     engine.Frames(5);
   }
+  // A bus line from another city to `destino`, taken, and the bus at the arrival point.
+  void ArriveAt(Cidade destino) {
+    EntregasPassageiros* c = EntregasPassageiros::instanciapassageiros.get();
+    ASSERT_NE(c, nullptr);
+    Cidade origem = destino == Cidade::SaoCristovao ? Cidade::SantaClara : Cidade::SaoCristovao;
+    c->Aceitar(LinhaDe(origem, destino));
+    engine.Frames(60);
+    PutAt(c->Termina(destino).get());
+  }
   // A freight job to `destino`, accepted at its depot's board, and the vehicle at the point.
   void DeliverTo(Destino destino) {
     EntregasFretes* f = EntregasFretes::instanciafretes.get();
@@ -66,8 +77,11 @@ TEST_F(RewardRouting, EveryRewardButtonPaysItsAmountAtOnce) {
     const char* button;
     std::function<void(RewardRouting&)> setUp;
     float paid;
+    int vehicle = 0;  // catalogue number: a rigid truck, or a bus for the fares
   };
   auto freight = [](Destino d) { return [d](RewardRouting& t) { t.DeliverTo(d); }; };
+  auto fare = [](Cidade c) { return [c](RewardRouting& t) { t.ArriveAt(c); }; };
+  constexpr int kBus = 9;
   const Row rows[] = {
       {"BTNADSTerminaFretesCeasa", freight(Destino::Ceasa), 4500},
       {"BTNADSTerminaFretesConcessionaria", freight(Destino::Concessionaria), 5000},
@@ -81,11 +95,15 @@ TEST_F(RewardRouting, EveryRewardButtonPaysItsAmountAtOnce) {
       {"BTNADSTerminaFretesOficina", freight(Destino::Oficina), 3200},
       {"BTNADSTerminaFretesPorto", freight(Destino::Porto), 2500},
       {"BTNADSTerminaFretesPosto", freight(Destino::Posto), 4500},
+      {"BTNADSTerminaPassageirosSantaClara", fare(Cidade::SantaClara), 5800, kBus},
+      {"BTNADSTerminaPassageirosSaoCristovao", fare(Cidade::SaoCristovao), 6200, kBus},
+      {"BTNADSTerminaPassageirosSerraDourada", fare(Cidade::SerraDourada), 5200, kBus},
+      {"BTNADSTerminaPassageirosValeDasAguas", fare(Cidade::ValeDasAguas), 4400, kBus},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.button);
     SetUp();
-    ASSERT_NO_FATAL_FAILURE(Drive(0));
+    ASSERT_NO_FATAL_FAILURE(Drive(row.vehicle));
     engine.Frames(60);  // a rewarded video has loaded
     ASSERT_NO_FATAL_FAILURE(row.setUp(*this));
     Logger::Instance().Clear();

@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "ads/ads_manager.h"
 #include "jobs/freight/fretes_tabela.h"
 #include "jobs/passengers/enter_rodoviaria.h"
 #include "jobs/passengers/entregas_passageiros.h"
@@ -183,12 +182,8 @@ EntregasPassageiros* BuildPassengerSystem(Engine& e, Transform* group, const Reg
       if (botao)
         if (Transform* tt = botao->transform().Find("Text"))
           if (auto* texto = tt->gameObject()->GetComponent<Text>()) texto->text = rotulo;
-    if (Button* dobrado = BTNADSTerminaPassageirosDe(*cockpit, cidade).get()) {
-      // The doubled fare comes with a rewarded video; the fare itself does not wait for it.
-      dobrado->onClick.AddListener([] {
-        if (AdsManager* ads = AdsManager::Instance()) ads->ShowVideoRewarded();
-      });
-    }
+    // The doubled fare's rewarded video is the driving scene's reward-button wiring (one listener
+    // for every reward button), not a second one here.
     GameObject* alvo = e.CreateObject("GPS" + nome, group);
     auto* rota = alvo->AddComponent<ExemploGPS>();
     rota->destino = chegada;
