@@ -88,28 +88,7 @@ def subtract(a, b):
 
 def render(layers):
     """layers: (shape, (r, g, b, a)) drawn in order, later ones over earlier ones."""
-    out = bytearray(SIZE * SIZE * 4)
-    for py in range(SIZE):
-        for px in range(SIZE):
-            acc = [0.0, 0.0, 0.0, 0.0]  # premultiplied
-            for sy in range(SUB):
-                for sx in range(SUB):
-                    x = ((px + (sx + 0.5) / SUB) / SIZE) * 2 - 1
-                    y = 1 - ((py + (sy + 0.5) / SUB) / SIZE) * 2
-                    c = [0.0, 0.0, 0.0, 0.0]
-                    for shape, (r, g, b, a) in layers:
-                        if shape(x, y) <= 0:
-                            c = [r * a + c[0] * (1 - a), g * a + c[1] * (1 - a),
-                                 b * a + c[2] * (1 - a), a + c[3] * (1 - a)]
-                    for i in range(4):
-                        acc[i] += c[i]
-            n = SUB * SUB
-            a = acc[3] / n
-            o = (py * SIZE + px) * 4
-            if a > 0:
-                out[o:o + 4] = bytes(int(round(min(1.0, v / n / a) * 255)) for v in acc[:3]) + \
-                    bytes([int(round(a * 255))])
-    return out
+    return render_wide(layers, SIZE, SIZE, SUB)
 
 
 WHITE = (1.0, 1.0, 1.0, 1.0)
@@ -360,7 +339,8 @@ TYRE = (0.10, 0.10, 0.11, 1.0)
 
 
 def render_wide(layers, width=THUMB_W, height=THUMB_H, sub=2):
-    """Like render, on a width x height canvas: x runs -2..2 and y -1..1."""
+    """The layers on a width x height canvas, sub x sub samples a pixel: y runs -1..1 and x as far
+    as the aspect takes it (-1..1 on a square, -2..2 on the 2:1 thumbnails)."""
     out = bytearray(width * height * 4)
     aspect = width / height
     for py in range(height):
