@@ -138,6 +138,12 @@ bool AppEventName(Call& c) {
   return c.argc() == 1 && kEvents.count(c.arg(0)) > 0;
 }
 
+// Nothing, or a quantity of fuel (not negative).
+bool OptionalLitres(Call& c) {
+  if (c.argc() == 0) return true;
+  return Numbers<0, 1>(c) && c.numbers[0] >= 0;
+}
+
 bool OnlineOrOffline(Call& c) {
   return c.argc() == 1 && (c.arg(0) == "online" || c.arg(0) == "offline");
 }
@@ -419,10 +425,39 @@ struct ConsoleCommands {
     return true;
   }
 
-  static bool Fuel(Console& c, Call&) {
+  // The tank in litres, or with a value, set it (a test's nearly empty tank).
+  static bool Fuel(Console& c, Call& a) {
     VehicleController* v = PlayerVehicle(c);
     if (!v) return false;
-    c.Print(FormatNumber(v->fuelTank));
+    if (a.numbers.size() == 1) {
+      v->fuelTank = static_cast<float>(a.numbers[0]);
+    } else {
+      c.Print(FormatNumber(v->fuelTank));
+    }
+    return true;
+  }
+
+  // World rotation as Euler angles in degrees within -180..180, rounded to a tenth.
+  static bool Rot(Console& c, Call& a) {
+    GameObject* go = Object(c, a.arg(0));
+    if (!go) return false;
+    Vec3 e = go->transform().eulerAngles();
+    auto tenth = [](float v) {
+      double r = std::round(static_cast<double>(v) * 10) / 10;
+      if (r > 180) r -= 360;
+      return FormatNumber(r == 0 ? 0.0 : r);
+    };
+    c.Print(tenth(e.x) + " " + tenth(e.y) + " " + tenth(e.z));
+    return true;
+  }
+
+  // World rotation from Euler angles in degrees (the scene data's order): on its side, say.
+  static bool Rotate(Console& c, Call& a) {
+    GameObject* go = Object(c, a.arg(0));
+    if (!go) return false;
+    go->transform().SetRotation(Quat::Euler(static_cast<float>(a.numbers[0]),
+                                            static_cast<float>(a.numbers[1]),
+                                            static_cast<float>(a.numbers[2])));
     return true;
   }
 
@@ -700,7 +735,9 @@ std::span<const Console::CommandRow> Console::Commands() {
       {"drive", "drive THROTTLE STEER BRAKE", Numbers<0, 3>, C::Drive},
       {"vehicle", "vehicle", AnyArgs, C::Vehicle},
       {"speed", "speed", AnyArgs, C::Speed},
-      {"fuel", "fuel", AnyArgs, C::Fuel},
+      {"fuel", "fuel [LITRES]", OptionalLitres, C::Fuel},
+      {"rot", "rot NAME", Exactly<1>, C::Rot},
+      {"rotate", "rotate NAME X Y Z", Numbers<1, 3>, C::Rotate},
       {"time", "time [HH:MM]", AnyArgs, C::Time},
       {"weather", "weather [NAME]", AnyArgs, C::Weather},
       {"route", "route", AnyArgs, C::Route},

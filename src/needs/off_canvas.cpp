@@ -1,8 +1,45 @@
 #include "needs/off_canvas.h"
 
 #include "platform/physics/collider.h"
+#include "platform/ui/widgets.h"
+#include "vehicles/manager_truck.h"
+#include "vehicles/truck_manager.h"
 
 namespace estrada {
+
+namespace {
+
+void Renderers(const Ref<MeshRenderer>& a, const Ref<MeshRenderer>& b, bool on) {
+  if (a) a->SetEnabled(on);
+  if (b) b->SetEnabled(on);
+}
+
+}  // namespace
+
+// ------------------------------------------------------------------ OffCanvasPERSON
+
+void OffCanvasPERSON::OnTriggerEnter(Collider* other) {
+  if (other->tag() == "Personagem") ToDentro = true;
+}
+
+void OffCanvasPERSON::OnTriggerExit(Collider* other) {
+  if (other->tag() == "Personagem") ToDentro = false;
+}
+
+void OffCanvasPERSON::Update() {
+  Manager_Truck* cockpit = Manager_Truck::instanciamanager.get();
+  if (!cockpit || !cockpit->Entrar) return;
+  // Every vehicle has this trigger by its door; only the one being driven offers the way in
+  // (other players' vehicles must neither offer it nor take it away).
+  Truck_Manager* driven = cockpit->truckManagerCode.get();
+  if (!driven || !gameObject()->transform().parent() ||
+      &driven->transform() != gameObject()->transform().parent())
+    return;
+  cockpit->Entrar->gameObject()->SetActive(ToDentro);
+  Renderers(Icone, Icone2, !ToDentro);
+}
+
+// ------------------------------------------------------------------ OffCanvas
 
 void OffCanvas::OnTriggerEnter(Collider* other) {
   if (other->tag() != "Player") return;
@@ -17,8 +54,8 @@ void OffCanvas::OnTriggerExit(Collider* other) {
 }
 
 void OffCanvas::Update() {
-  // Hidden only when the vehicle has just left, so a panel that its own button closed (the
-  // workshop opened) is not shown again every frame by a volume the player is not in.
+  // Several volumes may offer one panel (the rest stops share theirs): a volume the player is
+  // not in hides the panel only when he has just left it, not on every frame.
   if (ToDentro) {
     if (Canvas1) Canvas1->SetActive(true);
     mostrando_ = true;
@@ -26,12 +63,11 @@ void OffCanvas::Update() {
     if (Canvas1) Canvas1->SetActive(false);
     mostrando_ = false;
   }
-  if (Icone) Icone->SetEnabled(!ToDentro);
-  if (Icone2) Icone2->SetEnabled(!ToDentro);
+  Renderers(Icone, Icone2, !ToDentro);
 }
 
 void OffCanvas::OnDisable() {
-  // Switched off (the shop's close button clears the inside flag this way): no panel left open.
+  // A volume switched off (an offer used up) keeps no panel of its own open.
   if (mostrando_ && Canvas1) Canvas1->SetActive(false);
   mostrando_ = false;
   ToDentro = false;

@@ -1,6 +1,8 @@
 #pragma once
-// `OffCanvas` shows a panel while the player's vehicle is inside its volume (the workshop's and
-// the paint shop's prompts) and marks a networked vehicle that enters as a ghost.
+// Two small trigger components. `OffCanvasPERSON`, on the vehicle beside the cab door, offers
+// the cockpit's button to get back in while the driver on foot stands there. `OffCanvas` shows
+// a panel while the player's vehicle is inside its volume (the inspections' and the rest stops'
+// offers) and marks a networked vehicle that enters as a ghost.
 #include <functional>
 
 #include "platform/engine/object.h"
@@ -8,7 +10,15 @@
 
 namespace estrada {
 
-class Collider;
+class OffCanvasPERSON : public Component {
+ public:
+  bool ToDentro = false;  // the driver on foot is inside
+  Ref<MeshRenderer> Icone, Icone2;
+
+  void Update() override;
+  void OnTriggerEnter(Collider* other) override;
+  void OnTriggerExit(Collider* other) override;
+};
 
 class OffCanvas : public Component {
  public:

@@ -187,6 +187,7 @@ void Manager_Truck::BindHud() {
   bind(CTRLSetas, &Manager_Truck::SetTouchScreenController);
   bind(CTRLAcelerometro, &Manager_Truck::SetGyroController);
   BindOficina();
+  BindServicos();
 }
 
 float Manager_Truck::ComprimentoCarreta(const Truck_Manager& tm) {
@@ -208,13 +209,6 @@ void Manager_Truck::Update() {
     const Input& in = gameObject()->engine().input();
     if (in.GetKey("h") && !horn->isPlaying()) horn->Play();
     if (in.GetKeyUp("h") && horn->isPlaying()) horn->Stop();
-  }
-  // On foot, the way back in is offered beside the cab door, where the driver got out.
-  if (Entrar && Personagem && truckManagerCode->EntrarSair) {
-    bool near = Personagem->activeInHierarchy() &&
-                Distance(Personagem->transform().position(),
-                         truckManagerCode->EntrarSair->position()) < kEntrarDistancia;
-    Show(Entrar->gameObject(), near);
   }
   if (vehicle_started_.get() != truckManagerCode.get()) StartVehicle();
   Truck_Manager& tm = *truckManagerCode;

@@ -100,9 +100,6 @@ class Manager_Truck : public Component {
   // Pixels a stored native screen side must lie within to be believed.
   static constexpr int kMinNativeSide = 160, kMaxNativeSide = 16384;
 
-  // Metres from the cab door within which the driver on foot is offered to get back in.
-  static constexpr float kEntrarDistancia = 3.5f;
-
   // --- rear-view mirrors ---
   bool mirrorEnabled = true;
   std::string leftTexture, rightTexture;
@@ -412,6 +409,31 @@ class Manager_Truck : public Component {
   void SetTimeScale(float scale);
   void PauseCanvas();
 
+  // --- towing, roadside inspections and rest stops ---
+  void AbreGuincho();
+  void FechaGuincho();
+  void GuincharVeh();
+  void GuincharVehADS();
+  void AbreFiscalização();
+  void AbreFiscalização2();
+  void EncontrouNadaIrregular();
+  void EncontrouIrregularidadesVeiculo();
+  void AbreFiscalizaçãoPRF();
+  void AbreFiscalizaçãoPRF2();
+  void EncontrouNadaIrregularPRF();
+  void EncontrouIrregularidadesVeiculoPRF();
+  void DormirPosto1();
+  void DormirPosto2();
+  void DormirPosto3();
+  Sequence FiscalizandoVeh();
+  Sequence FiscalizandoVehPRF();
+  // The sequence of rest stop `posto` (1 to 3), started as "DormindoPosto" + posto.
+  Sequence DormindoPosto(int posto);
+  // Fines of a roadside inspection with irregularities, reais.
+  static constexpr float kMultaPolicia = 500, kMultaPRF = 750;
+  static constexpr float kPrecoGuincho = 500;  // reais
+  static constexpr float kDormindoSegundos = 5;
+
   // Mirror renders asked for since the scene started.
   long long mirrorRenders() const { return mirror_renders_; }
   // The controller of the vehicle driven now, or null.
@@ -433,6 +455,10 @@ class Manager_Truck : public Component {
   void Vista(Obj Truck_Manager::*view);
   void Acessorio(Obj Truck_Manager::*view, Obj Truck_Manager::*part, Obj indicator);
   void AcessorioEmSeis(Objs Truck_Manager::*parts, Obj indicator);
+  void BindServicos();
+  void Guincha(bool pago);
+  void Fiscaliza(bool prf);
+  void DormirPosto(int posto);
   void StartVehicle();
   void ApplyRain(bool on);
   std::vector<GameObject*> BotaoObjects() const;

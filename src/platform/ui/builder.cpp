@@ -76,4 +76,11 @@ Image* MakeImage(Engine& e, Transform* parent, const std::string& name, Box box,
   return img;
 }
 
+void SetBox(GameObject* widget, Box box) {
+  if (auto* r = widget ? widget->GetComponent<RectTransform>() : nullptr) {
+    r->anchoredPosition = {box.x, box.y};
+    r->sizeDelta = {box.w, box.h};
+  }
+}
+
 }  // namespace estrada::ui

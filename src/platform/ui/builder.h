@@ -26,4 +26,7 @@ InputField* MakeInput(Engine& e, Transform* parent, const std::string& name, Box
                       int characterLimit = 0);
 Image* MakeImage(Engine& e, Transform* parent, const std::string& name, Box box, Color color);
 
+// Moves and resizes a widget already built (null or a widget without a rect: nothing).
+void SetBox(GameObject* widget, Box box);
+
 }  // namespace estrada::ui

@@ -16,6 +16,7 @@
 #include "scenes/authoring/driving_aids.h"
 #include "scenes/authoring/freight_scene.h"
 #include "scenes/authoring/gps_scene.h"
+#include "scenes/authoring/needs_scene.h"
 #include "scenes/authoring/network_setup.h"
 #include "scenes/authoring/passenger_scene.h"
 #include "scenes/authoring/road_scene.h"
@@ -84,6 +85,7 @@ void BuildDrivingScene(Engine& e, bool online) {
   GameObject* gps = e.CreateObject("SistemaGPS", &all->transform());
   GameObject* frete = e.CreateObject("SistemaFrete", &all->transform());
   GameObject* passageiros = e.CreateObject("SistemaPassageiros", &all->transform());
+  GameObject* necessidades = e.CreateObject("SistemaNecessidades", &all->transform());
   frete->SetActive(false);
   passageiros->SetActive(false);
   sm->AllSistemas = all;
@@ -126,6 +128,8 @@ void BuildDrivingScene(Engine& e, bool online) {
   if (map) BuildShops(e, *map, cockpit);
   // Bus lines: stations, destination panels, arrival points, under the passenger group.
   if (map) BuildPassengerSystem(e, &passageiros->transform(), *map, cockpit);
+  // Food, fuel, the hospital, the shops and the road services.
+  if (map) BuildNeedsSystem(e, &necessidades->transform(), *map, cockpit);
 
   auto* d = canvas->AddComponent<Desativadores>();
   d->SistemaTrafego = trafego;

@@ -84,24 +84,17 @@ GameObject* PlaceTrigger(Engine& e, Transform* group, const RegionMap& map,
   return go;
 }
 
-void SetRect(GameObject* go, ui::Box b) {
-  if (!go) return;
-  if (auto* r = go->GetComponent<RectTransform>()) {
-    r->anchoredPosition = {b.x, b.y};
-    r->sizeDelta = {b.w, b.h};
-  }
-}
-
+// The cockpit's depot prompt as a small panel holding its "see jobs" button.
 void FitPrompt(GameObject* prompt, Button* ver) {
   if (!prompt || !ver) return;
-  SetRect(prompt, {640, 200, 420, 150});
+  ui::SetBox(prompt, {640, 200, 420, 150});
   std::string n = prompt->name;
   if (Transform* title = prompt->transform().Find(n + "Titulo"))
-    SetRect(title->gameObject(), {210, 118, 400, 36});
+    ui::SetBox(title->gameObject(), {210, 118, 400, 36});
   if (Transform* close = prompt->transform().Find(n + "Fechar"))
     close->gameObject()->SetActive(false);
   ver->transform().SetParent(&prompt->transform(), false);
-  SetRect(ver->gameObject(), {210, 50, 260, 60});
+  ui::SetBox(ver->gameObject(), {210, 50, 260, 60});
   ver->gameObject()->SetActive(true);
 }
 

@@ -7,7 +7,9 @@
 
 #include "custom/skins.h"
 #include "flow/offline_runing.h"
+#include "needs/off_canvas.h"
 #include "platform/engine/log.h"
+#include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/wheel_collider.h"
 #include "platform/vehicle/engine_sound.h"
@@ -688,7 +690,14 @@ void VehicleBuild::BuildDriver() {
     vc->camera.wheelEye = {w / 2 + 0.35f, 0.8f, pt.wheels.front().position.z + 0.9f};
   }
   tm->EntrarSair = &Empty(e, r, "EntrarSair", {-w / 2 - 1, 0, cabZ})->transform();
-  tm->TriggerEntrar = Empty(e, r, "TriggerEntrar", {-w / 2 - 1, 1, cabZ}, false);
+  tm->TriggerEntrar = Empty(e, r, "TriggerEntrar", {-w / 2 - 1, 1, cabZ});
+  {
+    // Beside the cab door: the driver on foot standing here is offered the way back in.
+    auto* door = tm->TriggerEntrar->AddComponent<BoxCollider>();
+    door->isTrigger = true;
+    door->size = {5, 3, 6};
+    tm->TriggerEntrar->AddComponent<OffCanvasPERSON>();
+  }
   {
     // What the shops put on the driver: on the head (which rides on the torso) and the wrist.
     Transform* head = tm->Person->transform().Find("Torso");
