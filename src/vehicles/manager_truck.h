@@ -434,6 +434,9 @@ class Manager_Truck : public Component {
   static constexpr float kPrecoGuincho = 500;  // reais
   static constexpr float kDormindoSegundos = 5;
 
+  // Binds a HUD button to one of this controller's operations (nothing for a missing button).
+  void Bind(const Btn& b, void (Manager_Truck::*op)());
+
   // Mirror renders asked for since the scene started.
   long long mirrorRenders() const { return mirror_renders_; }
   // The controller of the vehicle driven now, or null.

@@ -1,5 +1,6 @@
 #include "scenes/authoring/needs_scene.h"
 
+#include <algorithm>
 #include <string>
 
 #include "ads/ads_manager.h"
@@ -90,6 +91,15 @@ GameObject* Gatilho(Engine& e, Transform* parent, const std::string& place,
   return go;
 }
 
+// A place's painted floor: a thin slab on the ground under the trigger (a place's height in the
+// data may stand a little above the ground, and a slab there would cut through the legs).
+MeshRenderer* Piso(Engine& e, GameObject* go, const RegionMap& map, Vec3 size, Color cor) {
+  Vec3 at = go->transform().position();
+  float ground = map.terrain.columns > 0 ? map.terrain.HeightAt(at.x, at.z) : at.y;
+  float y = std::min(ground, at.y) - at.y + 0.04f;
+  return Marker(e, &go->transform(), "Marcador", {size.x, 0.03f, size.z}, {0, y, 0}, cor);
+}
+
 Vec3 TriggerSize(const GameObject* go) {
   auto* b = go ? go->GetComponent<BoxCollider>() : nullptr;
   return b ? b->size : Vec3{4, 3, 4};
@@ -154,7 +164,7 @@ SavedFomeCombustivel* Necessidades(Engine& e, Transform* group, const RegionMap&
   s->AvisoFome = u.Painel(canvas, "AvisoFome", {640, 520, 480, 56});
   u.Texto(&s->AvisoFome->transform(), "AvisoFomeTexto", "VOCÊ ESTÁ COM FOME: PROCURE UMA LANCHONETE",
           {240, 28, 470, 40}, 18);
-  s->AvisoCombustivel = u.Painel(canvas, "AvisoCombustivel", {690, 636, 240, 30}, false,
+  s->AvisoCombustivel = u.Painel(canvas, "AvisoCombustivel", {690, 604, 240, 28}, false,
                                  {0.6f, 0.05f, 0.05f, 0.8f});
   u.Texto(&s->AvisoCombustivel->transform(), "AvisoCombustivelTexto", "COMBUSTÍVEL BAIXO",
           {120, 15, 230, 26}, 16);
@@ -207,8 +217,7 @@ void Postos(Engine& e, Transform* group, const RegionMap& map, Transform* canvas
     if (!go) continue;
     auto* bomba = go->AddComponent<AbasteceCombustivel>();
     Vec3 size = TriggerSize(go);
-    Marker(e, &go->transform(), "Marcador", {size.x, 0.05f, size.z}, {0, 0.05f, 0},
-             {0.95f, 0.6f, 0.1f, 0.5f});
+    Piso(e, go, map, size, {0.95f, 0.6f, 0.1f, 0.5f});
     GameObject* panel = u.Painel(canvas, "CanvasCombustivel" + p->name, {640, 210, 460, 130});
     Transform* t = &panel->transform();
     u.Texto(t, "CanvasCombustivel" + p->name + "Texto", "SEGURE PARA ABASTECER: R$ 2 A CADA 0,2 L",
@@ -275,7 +284,8 @@ struct APe {
 
 // A shop's entrance at its place: markers, the prompt with its button, the shop's icon.
 template <class Entrada>
-Entrada* Entrada_(Engine& e, Transform* group, Transform* canvas, const Place& p, const APe& ape,
+Entrada* Entrada_(Engine& e, Transform* group, Transform* canvas, const RegionMap& map,
+                  const Place& p, const APe& ape,
                   const std::string& prompt, const std::string& button, const std::string& label,
                   const std::string& icon, Color cor) {
   Ui u{e};
@@ -286,8 +296,7 @@ Entrada* Entrada_(Engine& e, Transform* group, Transform* canvas, const Place& p
   in->EventSystemPersonagem = ape.EventSystemPersonagem;
   in->Personagem = ape.Personagem;
   Vec3 size = TriggerSize(go);
-  in->Icone = Marker(e, &go->transform(), "Marcador", {size.x, 0.05f, size.z}, {0, 0.05f, 0},
-                       {cor.r, cor.g, cor.b, 0.5f});
+  in->Icone = Piso(e, go, map, size, {cor.r, cor.g, cor.b, 0.5f});
   in->IconesLoja.push_back(
       Marker(e, &go->transform(), icon, {0.8f, 0.8f, 0.8f}, {0, 3.2f, 0}, cor)->gameObject());
   in->Deseja = u.Painel(canvas, prompt, {640, 210, 420, 110});
@@ -361,7 +370,7 @@ void Lojas_(Engine& e, Transform* group, const RegionMap& map, Manager_Truck& m,
   int n = 0;
   for (const Place* p : map.PlacesOfKind("food_stall")) {
     std::string k = std::to_string(++n);
-    auto* in = Entrada_<EntrarComida1>(e, group, canvas, *p, {f->CanvasPersonagem, events, {}},
+    auto* in = Entrada_<EntrarComida1>(e, group, canvas, map, *p, {f->CanvasPersonagem, events, {}},
                                        "DesejaEntrarComida" + k, "AbriComida" + k,
                                        "LANCHONETE: ENTRAR?", "IconeComida" + k,
                                        {0.95f, 0.35f, 0.1f, 1});
@@ -396,6 +405,10 @@ void Lojas_(Engine& e, Transform* group, const RegionMap& map, Manager_Truck& m,
     Button* b = u.Botao(bb, "Button" + c.nome, c.nome,
                         {110 + 200.0f * (i % 2), 485 - 62.0f * (i / 2), 180, 52});
     b->GetComponent<Image>()->color = c.cor;
+    // Dark writing on the light colours.
+    if (0.3f * c.cor.r + 0.59f * c.cor.g + 0.11f * c.cor.b > 0.6f)
+      if (Transform* label = b->transform().Find("Text"))
+        if (auto* t = label->gameObject()->GetComponent<Text>()) t->color = {0.1f, 0.1f, 0.1f, 1};
     f->Cores.push_back(c);
     f->BotoesCor.push_back(b);
   }
@@ -447,12 +460,12 @@ void Lojas_(Engine& e, Transform* group, const RegionMap& map, Manager_Truck& m,
   };
   const APe ape{f->CanvasPersonagem, events, m.Personagem};
   if (const Place* p = map.FindPlace("Barbearia"))
-    loja(Entrada_<EntrarBarbearia>(e, group, canvas, *p, ape, "DesejaEntrarBarbearia",
+    loja(Entrada_<EntrarBarbearia>(e, group, canvas, map, *p, ape, "DesejaEntrarBarbearia",
                                    "AbrirBarbearia", "BARBEARIA: ENTRAR?", "IconeBarbearia",
                                    {0.2f, 0.5f, 0.95f, 1}),
          f->CanvasBarbearia, f->CameraBarbearia, f->IconeLojaBarbearia);
   if (const Place* p = map.FindPlace("LojaRoupas"))
-    loja(Entrada_<EntrarLojaRoupa>(e, group, canvas, *p, ape, "DesejaEntrarRoupa", "AbrirRoupas",
+    loja(Entrada_<EntrarLojaRoupa>(e, group, canvas, map, *p, ape, "DesejaEntrarRoupa", "AbrirRoupas",
                                    "LOJA DE ROUPAS: ENTRAR?", "IconeRoupas",
                                    {0.7f, 0.2f, 0.85f, 1}),
          f->CanvasGeral, f->CameraRoupa, f->IconeLojaRoupas);
@@ -462,7 +475,8 @@ void Lojas_(Engine& e, Transform* group, const RegionMap& map, Manager_Truck& m,
 
 // A point that offers a service while the vehicle is inside: the point becomes the cockpit's
 // icon object (switched off when the service is used up), and its volume shows the offer.
-OffCanvas* Oferta(Engine& e, Transform* group, Ref<GameObject>& icone, const std::string& place,
+OffCanvas* Oferta(Engine& e, Transform* group, const RegionMap& map, Ref<GameObject>& icone,
+                  const std::string& place,
                   const std::string& rename, const Ref<GameObject>& painel, Color cor) {
   GameObject* go = Gatilho(e, group, place, rename);
   if (!go) return nullptr;
@@ -470,8 +484,7 @@ OffCanvas* Oferta(Engine& e, Transform* group, Ref<GameObject>& icone, const std
   auto* off = go->AddComponent<OffCanvas>();
   off->Canvas1 = painel;
   Vec3 size = TriggerSize(go);
-  off->Icone = Marker(e, &go->transform(), "Marcador", {size.x, 0.05f, size.z}, {0, 0.05f, 0},
-                        {cor.r, cor.g, cor.b, 0.45f});
+  off->Icone = Piso(e, go, map, size, {cor.r, cor.g, cor.b, 0.45f});
   off->InvisibleCar = [](Collider* c, bool on) {
     if (auto* inv = c ? c->gameObject()->GetComponent<DisableColliderAndTag>() : nullptr)
       inv->InvisibleCar(on ? 1 : 0);
@@ -482,13 +495,13 @@ OffCanvas* Oferta(Engine& e, Transform* group, Ref<GameObject>& icone, const std
 
 void Servicos(Engine& e, Transform* group, const RegionMap& map, Manager_Truck& m) {
   Color azul{0.15f, 0.3f, 0.9f, 1}, amarelo{0.95f, 0.85f, 0.1f, 1};
-  Oferta(e, group, m.IconeFiscalização, "IniciarFiscalização", "PontoFiscalização",
+  Oferta(e, group, map, m.IconeFiscalização, "IniciarFiscalização", "PontoFiscalização",
          m.IniciarFiscalização, azul);
-  Oferta(e, group, m.IconeFiscalização2, "IniciarFiscalização2", "PontoFiscalização2",
+  Oferta(e, group, map, m.IconeFiscalização2, "IniciarFiscalização2", "PontoFiscalização2",
          m.IniciarFiscalização2, azul);
-  Oferta(e, group, m.IconeFiscalizaçãoPRF, "IniciarFiscalizaçãoPRF", "PontoFiscalizaçãoPRF",
+  Oferta(e, group, map, m.IconeFiscalizaçãoPRF, "IniciarFiscalizaçãoPRF", "PontoFiscalizaçãoPRF",
          m.IniciarFiscalizaçãoPRF, amarelo);
-  Oferta(e, group, m.IconeFiscalizaçãoPRF2, "IniciarFiscalizaçãoPRF2", "PontoFiscalizaçãoPRF2",
+  Oferta(e, group, map, m.IconeFiscalizaçãoPRF2, "IniciarFiscalizaçãoPRF2", "PontoFiscalizaçãoPRF2",
          m.IniciarFiscalizaçãoPRF2, amarelo);
 
   // Rest stops: every station shows the one sleep panel, and inside it only its own button.
@@ -503,7 +516,9 @@ void Servicos(Engine& e, Transform* group, const RegionMap& map, Manager_Truck& 
     std::string posto = "Posto" + std::to_string(k + 1);
     if (m.IconesDormir.size() <= static_cast<size_t>(k) || !dorme[k]) break;
     ui::SetBox(dorme[k]->gameObject(), {210, 42, 260, 60});
-    OffCanvas* offer = Oferta(e, group, m.IconesDormir[k], posto + ".Descanso",
+    if (Transform* label = dorme[k]->transform().Find("Text"))
+      ui::SetBox(label->gameObject(), {130, 30, 260, 60});
+    OffCanvas* offer = Oferta(e, group, map, m.IconesDormir[k], posto + ".Descanso",
                               "DescansoPosto" + std::to_string(k + 1), m.CanvasDormir,
                               {0.5f, 0.3f, 0.9f, 1});
     if (offer) {
@@ -524,6 +539,10 @@ void Servicos(Engine& e, Transform* group, const RegionMap& map, Manager_Truck& 
       m.RotOficina = YawRotation(t->yaw);
     }
   }
+  // The dialog's own way out resumes the game like its close button.
+  if (m.CanvasGuincho)
+    if (Transform* back = m.CanvasGuincho->transform().Find("CanvasGuinchoFechar"))
+      m.Bind(back->gameObject()->GetComponent<Button>(), &Manager_Truck::FechaGuincho);
   if (m.GuincharAnuncio)
     m.GuincharAnuncio->onClick.AddListener([] {
       if (AdsManager* ads = AdsManager::Instance()) ads->ShowVideoRewarded();
