@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <string>
 
-#include "ads/ads_manager.h"
 #include "needs/abastece_combustivel.h"
 #include "needs/comidas.h"
 #include "needs/entrar_loja.h"
@@ -200,11 +199,7 @@ SavedFomeCombustivel* Necessidades(Engine& e, Transform* group, const RegionMap&
   } else {
     Log::Warning("needs: the map has no Hospital");
   }
-  // The rewarded video comes with the free variants; their effect does not wait for it.
-  for (const Ref<Button>& b : {s->CombustivelEmerADS, s->PagarHospitalADS})
-    b->onClick.AddListener([] {
-      if (AdsManager* ads = AdsManager::Instance()) ads->ShowVideoRewarded();
-    });
+  // The free variants' rewarded video is wired by name with the scene's other reward buttons.
   return s;
 }
 
@@ -543,10 +538,6 @@ void Servicos(Engine& e, Transform* group, const RegionMap& map, Manager_Truck& 
   if (m.CanvasGuincho)
     if (Transform* back = m.CanvasGuincho->transform().Find("CanvasGuinchoFechar"))
       m.Bind(back->gameObject()->GetComponent<Button>(), &Manager_Truck::FechaGuincho);
-  if (m.GuincharAnuncio)
-    m.GuincharAnuncio->onClick.AddListener([] {
-      if (AdsManager* ads = AdsManager::Instance()) ads->ShowVideoRewarded();
-    });
 }
 
 }  // namespace
