@@ -449,7 +449,6 @@ class Manager_Truck : public Component {
   Truck_Manager* Tipo() const;
   bool IsBus() const;
   void BindHud();
-  void Bind(const Btn& b, void (Manager_Truck::*op)());
   void BindOficina();
   void Modal(const Obj& trigger, bool open);
   void FecharLoja(Obj canvas, Obj prompt, Obj icon, Obj Truck_Manager::*camera, Obj trigger);
