@@ -142,8 +142,8 @@ SavedFomeCombustivel* Necessidades(Engine& e, Transform* group, const RegionMap&
   s->TempoSalvarFome = dados.tempoSalvarFome;
   s->TempoSalvarCombustivel = dados.tempoSalvarCombustivel;
 
-  // The gauges, at the top between the mirrors.
-  GameObject* gauges = u.Painel(canvas, "Necessidades", {690, 690, 240, 52}, true,
+  // The gauges, under the timer between the mirrors (the banner ad has the top edge).
+  GameObject* gauges = u.Painel(canvas, "Necessidades", {640, 594, 240, 52}, true,
                                 {0, 0, 0, 0.25f});
   Transform* g = &gauges->transform();
   u.Texto(g, "NecessidadesComida", "COMIDA", {40, 38, 76, 18}, 13);
@@ -160,10 +160,10 @@ SavedFomeCombustivel* Necessidades(Engine& e, Transform* group, const RegionMap&
   s->controleDeFome = fome;
   s->BarraFome = fome;
 
-  s->AvisoFome = u.Painel(canvas, "AvisoFome", {640, 520, 480, 56});
+  s->AvisoFome = u.Painel(canvas, "AvisoFome", {640, 480, 480, 56});
   u.Texto(&s->AvisoFome->transform(), "AvisoFomeTexto", "VOCÊ ESTÁ COM FOME: PROCURE UMA LANCHONETE",
           {240, 28, 470, 40}, 18);
-  s->AvisoCombustivel = u.Painel(canvas, "AvisoCombustivel", {690, 604, 240, 28}, false,
+  s->AvisoCombustivel = u.Painel(canvas, "AvisoCombustivel", {640, 552, 240, 28}, false,
                                  {0.6f, 0.05f, 0.05f, 0.8f});
   u.Texto(&s->AvisoCombustivel->transform(), "AvisoCombustivelTexto", "COMBUSTÍVEL BAIXO",
           {120, 15, 230, 26}, 16);
