@@ -117,10 +117,17 @@ struct Ui {
   Text* Texto(Transform* p, const std::string& n, const std::string& t, Box b, int size = 22) {
     return ui::MakeText(e, p, n, t, b, size);
   }
+  // A gauge: its fill laid in a dark track, so an empty gauge still shows where it is. The
+  // fill is the track's child, one widget on screen; a `Faixa` is a thinner fill laid on a
+  // fill (the second tint of a level).
   Image* Barra(Transform* p, const std::string& n, Box b, Color c) {
-    // A dark track under the fill, so an empty gauge still shows where it is.
-    ui::MakeImage(e, p, n + "Fundo", b, {0, 0, 0, 0.55f});
-    return ui::MakeImage(e, p, n, b, c);
+    Image* track = ui::MakeImage(e, p, n + "Fundo", b, {0, 0, 0, 0.55f});
+    return ui::MakeImage(e, &track->transform(), n, {b.w / 2, b.h / 2, b.w, b.h}, c);
+  }
+  Image* Faixa(Image* fill, const std::string& n, float h, Color c) {
+    RectTransform* r = fill->gameObject()->GetComponent<RectTransform>();
+    float w = r ? r->sizeDelta.x : 0, fh = r ? r->sizeDelta.y : 0;
+    return ui::MakeImage(e, &fill->transform(), n, {w / 2, fh / 2, w, h}, c);
   }
 };
 
@@ -142,17 +149,20 @@ SavedFomeCombustivel* Necessidades(Engine& e, Transform* group, const RegionMap&
   s->TempoSalvarFome = dados.tempoSalvarFome;
   s->TempoSalvarCombustivel = dados.tempoSalvarCombustivel;
 
-  // The gauges, under the timer between the mirrors (the banner ad has the top edge).
-  GameObject* gauges = u.Painel(canvas, "Necessidades", {640, 594, 240, 52}, true,
+  // The gauges, over the dashboard: the top is the timer's and the banner ad's, the middle
+  // the secondary actions'.
+  GameObject* gauges = u.Painel(canvas, "Necessidades", {250, 500, 240, 52}, true,
                                 {0, 0, 0, 0.25f});
   Transform* g = &gauges->transform();
   u.Texto(g, "NecessidadesComida", "COMIDA", {40, 38, 76, 18}, 13);
   s->UpFome2 = u.Barra(g, "UpFome2", {155, 38, 150, 14}, s->verde);
-  s->UpFome = u.Barra(g, "UpFome", {155, 38, 150, 6}, s->verde);
+  s->UpFome = u.Faixa(s->UpFome2.get(), "UpFome", 6, s->verde);
   u.Texto(g, "NecessidadesDiesel", "DIESEL", {40, 14, 76, 18}, 13);
   s->Barra_Combustível = u.Barra(g, "Barra_Combustível", {155, 14, 150, 14},
                                  {0.95f, 0.6f, 0.1f, 1});
-  s->TextoFuel = u.Texto(g, "TextoFuel", "100 %", {155, 14, 150, 16}, 13);
+  // The figure is written on its gauge.
+  s->TextoFuel = u.Texto(s->Barra_Combustível->transform().parent(), "TextoFuel", "100 %",
+                         {75, 7, 150, 16}, 13);
   // The food level itself: a slider the shops and the hospital move, never dragged by hand.
   Slider* fome = ui::MakeSlider(e, g, "controleDeFome", {120, 0, 10, 4}, 0, 1, 1);
   fome->interactable = false;
