@@ -12,6 +12,7 @@
 #include <memory>
 #include <set>
 #include <string_view>
+#include <thread>
 
 #include "app/console.h"
 #include "core/data_game.h"
@@ -108,6 +109,11 @@ bool Seconds(Call& c) {
   return true;
 }
 
+// Wall-clock seconds, at most a minute: a script waits on what runs in real time, never forever.
+bool RealSeconds(Call& c) {
+  return Seconds(c) && c.numbers[0] <= 60;
+}
+
 // The last N words are numbers (after `First` others, such as an object's name).
 template <size_t First, size_t N>
 bool Numbers(Call& c) {
@@ -181,6 +187,19 @@ struct ConsoleCommands {
 
   static bool Wait(Console& c, Call& a) {
     c.RunFrames(std::llround(a.numbers[0] * 60.0));
+    return true;
+  }
+
+  // Frames run, 1/60 s of game time each, until SECONDS of real time have passed: what the
+  // network and the web do on their own clocks (a connect that gives up, an answer on its way)
+  // happens meanwhile, however fast the frames run.
+  static bool RealWait(Console& c, Call& a) {
+    using clock = std::chrono::steady_clock;
+    const auto end = clock::now() + std::chrono::duration<double>(a.numbers[0]);
+    while (clock::now() < end) {
+      c.RunFrames(1);
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
     return true;
   }
 
@@ -711,6 +730,7 @@ std::span<const Console::CommandRow> Console::Commands() {
   static const CommandRow kCommands[] = {
       {"step", "step N", FrameCount<0>, C::Step},
       {"wait", "wait SECONDS", Seconds, C::Wait},
+      {"realwait", "realwait SECONDS", RealSeconds, C::RealWait},
       {"scene", "scene", AnyArgs, C::Scene},
       {"press", "press NAME", Exactly<1>, C::Pointer},
       {"hold", "hold NAME", Exactly<1>, C::Pointer},

@@ -69,8 +69,9 @@ Renderers RenderersOf(Game& g, const std::string& name) {
   return r;
 }
 
-// The dedicated server on the first free game server port n (7000 + n, n = 1..20), starting from
-// one picked by this process id so that parallel runs spread out.
+// The dedicated server on the first free game server port n (7000 + n, n = 1..19), starting from
+// one picked by this process id so that parallel runs spread out. Server 20 is left alone: the
+// console's no-server script counts on nothing answering there.
 struct Server {
   std::unique_ptr<Child> process;
   std::string logPath;
@@ -78,8 +79,8 @@ struct Server {
 
   explicit Server(const std::string& dir) {
     logPath = dir + "/server.log";
-    for (int attempt = 0; attempt < 20 && !process; ++attempt) {
-      const int n = 1 + static_cast<int>((getpid() + attempt) % 20);
+    for (int attempt = 0; attempt < 19 && !process; ++attempt) {
+      const int n = 1 + static_cast<int>((getpid() + attempt) % 19);
       auto p = std::make_unique<Child>(BinDir() + "/estrada-server",
                                        std::vector<std::string>{"-port" + std::to_string(7000 + n)},
                                        logPath, false);
@@ -149,7 +150,7 @@ TEST(TwoPlayersOnADedicatedServer, see_each_other_as_the_session_says) {
   std::filesystem::create_directories(dir + "/b");
 
   Server server(dir);
-  ASSERT_TRUE(server.process) << "no game server port 7001-7020 was free\n" << server.Log();
+  ASSERT_TRUE(server.process) << "no game server port 7001-7019 was free\n" << server.Log();
   const std::string port = std::to_string(7000 + server.number);
 
   // The first player drives a truck, the second a bus, so that each vehicle has its own name.
