@@ -345,7 +345,36 @@ void NetServer::PollLinks(std::vector<NetEvent>& events) {
 int NetServer::Intercept(ENetHost* host, ENetEvent*) {
   NetServer* self = tServicing;
   if (!self || self->host_ != host) return 0;
+  if (IsPingQuestion({host->receivedData, host->receivedDataLength})) {
+    self->AnswerPing();
+    return 1;  // never ENet's: it would drop it anyway, as a compressed datagram to no peer
+  }
   return self->AdmitConnectRequest() ? 0 : 1;
+}
+
+void NetServer::AnswerPing() {
+  const uint64_t now = NowMs();
+  if (now - pingSecondMs_ >= 1000) {
+    pingSecondMs_ = now;
+    pingsAnswered_ = 0;
+    pingsByAddress_.clear();
+  }
+  const uint32_t from = host_->receivedAddress.host;
+  auto it = pingsByAddress_.find(from);
+  // The table is bounded like the dropped-connects one: a sender past its cap gets no answer.
+  const bool known = it != pingsByAddress_.end() || pingsByAddress_.size() < kMaxDropSources;
+  if (!known || pingsAnswered_ >= config_.ping.perSecond ||
+      (it != pingsByAddress_.end() && it->second >= config_.ping.perAddressPerSecond)) {
+    ++pingsDropped_;
+    return;
+  }
+  ++pingsByAddress_[from];
+  ++pingsAnswered_;
+  const auto answer = PingAnswer({host_->receivedData, host_->receivedDataLength});
+  ENetBuffer buffer{};
+  buffer.data = const_cast<uint8_t*>(answer.data());
+  buffer.dataLength = answer.size();
+  enet_socket_send(host_->socket, &host_->receivedAddress, &buffer, 1);
 }
 
 bool NetServer::AdmitConnectRequest() {
@@ -387,6 +416,15 @@ bool NetServer::AdmitConnectRequest() {
 }
 
 void NetServer::ReportDroppedConnects(uint64_t now) {
+  if (pingsDropped_ > 0 && now - pingsReportedMs_ >= 1000) {
+    log_.Write(LogLevel::Warning, "pings dropped", "",
+               "left " + std::to_string(pingsDropped_) +
+                   " pings unanswered: over the budget of " +
+                   std::to_string(config_.ping.perSecond) + " a second, " +
+                   std::to_string(config_.ping.perAddressPerSecond) + " from one address");
+    pingsDropped_ = 0;
+    pingsReportedMs_ = now;
+  }
   if (droppedConnects_.empty() || now - droppedReportedMs_ < 1000) return;
   const std::string span = std::to_string((now - droppedReportedMs_) / 100 / 10.0).substr(0, 3);
   for (const auto& [host, n] : droppedConnects_) {

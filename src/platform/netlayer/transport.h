@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/engine/log_limiter.h"
+#include "platform/netlayer/server_ping.h"
 #include "platform/netlayer/simulator.h"
 
 struct _ENetHost;
@@ -105,6 +106,8 @@ struct NetServerConfig {
   // ENet service rounds per Poll (each reads up to 256 datagrams): bounds what a flood costs a
   // frame while still draining the socket well ahead of any real traffic.
   int receiveRounds = 16;
+  // Connectionless pings (a server list measuring its round trip) answered a second.
+  PingBudget ping;
 };
 
 class NetServer {
@@ -166,6 +169,8 @@ class NetServer {
   static int Intercept(_ENetHost* host, _ENetEvent* event);
   bool AdmitConnectRequest();
   void ReportDroppedConnects(uint64_t nowMs);
+  // Answers the ping in the datagram just read, within the budget of the current second.
+  void AnswerPing();
 
   NetServerConfig config_;
   _ENetHost* host_ = nullptr;
@@ -183,6 +188,13 @@ class NetServer {
   static constexpr size_t kMaxDropSources = 256;
   std::unordered_map<uint32_t, uint64_t> droppedConnects_;
   uint64_t droppedReportedMs_ = 0;
+  // Pings answered in the current second, in all and by address (IPv4, network order); those
+  // over the budget since the last report.
+  uint64_t pingSecondMs_ = 0;
+  int pingsAnswered_ = 0;
+  std::unordered_map<uint32_t, int> pingsByAddress_;
+  uint64_t pingsDropped_ = 0;
+  uint64_t pingsReportedMs_ = 0;
   LogLimiter log_;
 };
 

@@ -1,5 +1,7 @@
 #include "platform/netlayer/transport.h"
 
+#include <enet/enet.h>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -8,6 +10,7 @@
 
 #include "platform/engine/log.h"
 #include "platform/netlayer/forged_connect.h"
+#include "platform/netlayer/server_ping.h"
 
 namespace estrada {
 namespace {
@@ -382,6 +385,130 @@ TEST(Transport, a_client_whose_request_is_dropped_asks_again) {
       },
       [&] { return client.IsConnected(); }));
   EXPECT_TRUE(Logger::Instance().Contains("asking again"));
+}
+
+
+// A raw UDP socket on loopback, for datagrams the game's own code would never send.
+struct RawSocket {
+  ENetSocket fd = enet_socket_create(ENET_SOCKET_TYPE_DATAGRAM);
+  RawSocket() { enet_socket_set_option(fd, ENET_SOCKOPT_NONBLOCK, 1); }
+  ~RawSocket() { enet_socket_destroy(fd); }
+  void SendTo(uint16_t port, const std::vector<uint8_t>& bytes) {
+    ENetAddress to{};
+    enet_address_set_host_ip(&to, "127.0.0.1");
+    to.port = port;
+    ENetBuffer b{const_cast<uint8_t*>(bytes.data()), bytes.size()};
+    enet_socket_send(fd, &to, &b, 1);
+  }
+  std::vector<std::vector<uint8_t>> Received() {
+    std::vector<std::vector<uint8_t>> out;
+    for (;;) {
+      uint8_t data[256];
+      ENetAddress from{};
+      ENetBuffer b{data, sizeof data};
+      const int n = enet_socket_receive(fd, &from, &b, 1);
+      if (n <= 0) return out;
+      out.emplace_back(data, data + n);
+    }
+  }
+};
+
+std::vector<uint8_t> Question(uint8_t tag) {
+  std::array<uint8_t, kPingTokenBytes> token{};
+  token.fill(tag);
+  const auto q = PingQuestion(token);
+  return {q.begin(), q.end()};
+}
+
+TEST(ServerPing, a_listening_server_answers_without_a_connection_and_a_closed_port_is_silent) {
+  NetServer server(LoopbackConfig(4));
+  ASSERT_TRUE(server.Start());
+  uint16_t closed;
+  {
+    NetServer gone(LoopbackConfig(2));
+    ASSERT_TRUE(gone.Start());
+    closed = gone.Port();
+  }
+  ServerPing ping;
+  ASSERT_TRUE(ping.Start("127.0.0.1", {server.Port(), closed}, {400, 100, 3}));
+  Peer s;
+  ASSERT_TRUE(PumpUntil(
+      [&] {
+        server.Poll(s.events);
+        ping.Poll();
+      },
+      [&] { return ping.done(); }));
+  const ServerPing::Result up = ping.result(server.Port()), down = ping.result(closed);
+  EXPECT_EQ(up.state, ServerPing::State::Answered);
+  EXPECT_LT(up.roundTripMs, 400u);
+  EXPECT_EQ(down.state, ServerPing::State::NoAnswer);
+  // The answer took no peer, no handshake slot, no event.
+  EXPECT_EQ(server.ConnectionCount(), 0);
+  EXPECT_EQ(server.PendingHandshakes(), 0);
+  EXPECT_TRUE(s.events.empty());
+  EXPECT_EQ(ping.result(1).state, ServerPing::State::Waiting) << "a port never asked";
+}
+
+TEST(ServerPing, the_answer_echoes_the_token_at_the_same_size_and_nothing_else_is_answered) {
+  NetServer server(LoopbackConfig(4));
+  ASSERT_TRUE(server.Start());
+  RawSocket raw;
+  std::vector<uint8_t> shorter = Question(7), longer = Question(7), pong = Question(7);
+  shorter.pop_back();
+  longer.push_back(0);
+  pong[3] = 'O';  // "PONG": an answer sent to the server is no question
+  for (const auto& d : {shorter, longer, pong, Question(9)}) raw.SendTo(server.Port(), d);
+  Peer s;
+  std::vector<std::vector<uint8_t>> got;
+  PumpUntil(
+      [&] {
+        server.Poll(s.events);
+        for (auto& d : raw.Received()) got.push_back(d);
+      },
+      [&] { return !got.empty(); });
+  server.Poll(s.events);
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  for (auto& d : raw.Received()) got.push_back(d);
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].size(), kPingBytes);
+  auto token = PingAnswerToken(got[0]);
+  ASSERT_TRUE(token);
+  for (uint8_t b : *token) EXPECT_EQ(b, 9);
+  // Still a game server afterwards.
+  NetClient client;
+  ASSERT_TRUE(client.Connect("127.0.0.1", server.Port()));
+  Peer c;
+  EXPECT_TRUE(PumpUntil(
+      [&] {
+        server.Poll(s.events);
+        client.Poll(c.events);
+      },
+      [&] { return client.IsConnected(); }));
+}
+
+TEST(ServerPing, a_flood_from_one_address_gets_its_budget_and_the_rest_is_logged) {
+  Logger::Instance().Clear();
+  NetServerConfig cfg = LoopbackConfig(4);
+  cfg.ping = {50, 3};
+  NetServer server(cfg);
+  ASSERT_TRUE(server.Start());
+  RawSocket raw;
+  for (int i = 0; i < 40; ++i) raw.SendTo(server.Port(), Question(static_cast<uint8_t>(i)));
+  Peer s;
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  server.Poll(s.events);
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_EQ(raw.Received().size(), 3u);
+  // The drops are counted, not logged one by one: one line says how many.
+  EXPECT_TRUE(PumpUntil([&] { server.Poll(s.events); },
+                        [&] { return Logger::Instance().Contains("left 37 pings unanswered"); }));
+  // A new second, a new budget.
+  std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+  raw.SendTo(server.Port(), Question(1));
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  server.Poll(s.events);
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_EQ(raw.Received().size(), 1u);
 }
 
 }  // namespace
