@@ -7,14 +7,17 @@
 
 #include "core/data_game.h"
 #include "core/fixture.h"
+#include "core/veiculo_escolhido.h"
 #include "jobs/freight/enter_deposito.h"
 #include "jobs/freight/entregas_fretes.h"
 #include "jobs/freight/fretes_tabela.h"
 #include "jobs/passengers/entregas_passageiros.h"
 #include "jobs/passengers/linhas_passageiros.h"
-#include "core/veiculo_escolhido.h"
+#include "needs/saved_fome_combustivel.h"
+#include "platform/vehicle/vehicle_controller.h"
 #include "platform/physics/rigidbody.h"
 #include "scenes/authoring/ads_scene.h"
+#include "vehicles/manager_truck.h"
 #include "vehicles/truck_manager.h"
 
 namespace estrada {
@@ -22,6 +25,9 @@ namespace {
 
 class RewardRouting : public GameFixture {
  public:
+  // The rows of a table open panels as a player would.
+  using GameFixture::engine;
+  using GameFixture::Press;
   GameObject* player = nullptr;
   Rigidbody* rb = nullptr;
 
@@ -115,6 +121,65 @@ TEST_F(RewardRouting, EveryRewardButtonPaysItsAmountAtOnce) {
     EXPECT_EQ(videos, 1);
     auto shown = AdsService::Instance().Showing();
     ASSERT_NE(shown, nullptr) << "the reward button plays a rewarded video";
+    EXPECT_EQ(shown->format, AdFormat::Rewarded);
+    engine.Destroy(engine.Find("Viagem", true));
+    engine.Frame();
+  }
+}
+
+// The road services' free variants: the video plays once, the service is given and nothing is
+// charged.
+TEST_F(RewardRouting, EveryFreeServiceIsGivenWithOneVideoAndCostsNothing) {
+  struct Row {
+    const char* button;
+    std::function<void(RewardRouting&)> open;  // brings the button's panel on screen
+    std::function<void(RewardRouting&, float fuelBefore)> given;
+  };
+  auto at = [](RewardRouting& t, Vec3 place) {
+    Vec3 p = t.player->transform().position();
+    EXPECT_NEAR(p.x, place.x, 0.5f);
+    EXPECT_NEAR(p.z, place.z, 0.5f);
+  };
+  const Row rows[] = {
+      {"CombustivelEmerADS",
+       [](RewardRouting& t) {
+         Truck_Manager::instancia->Veiculo->fuelTank = 0.05f;
+         t.engine.Frames(2);
+       },
+       [](RewardRouting&, float before) {
+         EXPECT_NEAR(Truck_Manager::instancia->Veiculo->fuelTank,
+                     before + SavedFomeCombustivel::kLitrosEmergencia, 0.1f);
+       }},
+      {"PagarHospitalADS",
+       [](RewardRouting& t) {
+         SavedFomeCombustivel::SaveCombsFome->controleDeFome->SetValue(0.01f);
+         t.engine.Frames(2);
+       },
+       [at](RewardRouting& t, float) { at(t, SavedFomeCombustivel::SaveCombsFome->PosHospital); }},
+      {"GuincharAnuncio",
+       [](RewardRouting& t) {
+         t.Press("BotaoMais");
+         t.Press("AbreGuinchoBTN");
+       },
+       [at](RewardRouting& t, float) { at(t, Manager_Truck::instanciamanager->PosOficina); }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.button);
+    SetUp();
+    ASSERT_NO_FATAL_FAILURE(Drive(0));
+    engine.Frames(60);  // a rewarded video has loaded
+    ASSERT_NO_FATAL_FAILURE(row.open(*this));
+    Logger::Instance().Clear();
+    DataGame::Result = 100;
+    float fuel = Truck_Manager::instancia->Veiculo->fuelTank;
+    Press(row.button);
+    EXPECT_EQ(DataGame::Result, 100) << "the free variant charges nothing";
+    row.given(*this, fuel);
+    int videos = 0;
+    for (const LogLine& l : Logger::Instance().All()) videos += l.text == "Mostrou PREMIADO";
+    EXPECT_EQ(videos, 1);
+    auto shown = AdsService::Instance().Showing();
+    ASSERT_NE(shown, nullptr) << "the free variant plays a rewarded video";
     EXPECT_EQ(shown->format, AdFormat::Rewarded);
     engine.Destroy(engine.Find("Viagem", true));
     engine.Frame();
