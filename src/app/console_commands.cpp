@@ -92,6 +92,11 @@ bool AtLeast(Call& c) {
   return c.argc() >= N;
 }
 
+template <size_t N>
+bool AtMost(Call& c) {
+  return c.argc() <= N;
+}
+
 bool NameAndOptionalValue(Call& c) {
   return c.argc() == 1 || c.argc() == 2;
 }
@@ -632,6 +637,39 @@ struct ConsoleCommands {
 
   // The network objects this peer knows, one a line ("NETID OWNER mine|other NAME", OWNER the
   // owning connection, -1 for the server's), then a line holding only ".".
+  // The object tree below NAME, or every root of the persistent and the active scene: one line
+  // an object, indented two spaces a level, with its name, "off" when it is inactive itself, its
+  // tag when it has one, its local position and its components' classes in order; then ".".
+  // Two runs of one script print the same tree, so it shows what a change moved or renamed.
+  static bool Tree(Console& c, Call& a) {
+    std::vector<GameObject*> roots;
+    if (a.argc() == 1) {
+      GameObject* go = Object(c, a.arg(0));
+      if (!go) return false;
+      roots.push_back(go);
+    } else {
+      roots = E(c).Roots(Engine::kPersistentScene);
+      if (E(c).activeSceneId() != Engine::kPersistentScene)
+        for (GameObject* go : E(c).Roots(E(c).activeSceneId())) roots.push_back(go);
+    }
+    auto print = [&c](auto& self, const GameObject& go, int depth) -> void {
+      if (go.destroyed()) return;
+      const Vec3 p = go.transform().localPosition;
+      std::string line(static_cast<size_t>(depth) * 2, ' ');
+      line += go.name;
+      if (!go.activeSelf()) line += " off";
+      if (!go.tag.empty() && go.tag != "Untagged") line += " tag=" + go.tag;
+      line += " @" + FormatNumber(p.x) + "," + FormatNumber(p.y) + "," + FormatNumber(p.z);
+      for (auto& comp : go.components()) line += " " + TypeName(*comp);
+      c.Print(line);
+      for (const Transform* ch : go.transform().children())
+        self(self, *ch->gameObject(), depth + 1);
+    };
+    for (GameObject* go : roots) print(print, *go, 0);
+    c.Print(".");
+    return true;
+  }
+
   static bool NetObjects(Console& c, Call&) {
     std::vector<NetworkIdentity*> ids;
     for (NetworkIdentity* id : E(c).FindObjectsOfType<NetworkIdentity>(true))
@@ -772,6 +810,7 @@ std::span<const Console::CommandRow> Console::Commands() {
       {"renderers", "renderers NAME", Exactly<1>, C::Renderers},
       {"netobjects", "netobjects", AnyArgs, C::NetObjects},
       {"netcmd", "netcmd NETID COMMAND ARGS", NetIdAndCommand, C::NetCmd},
+      {"tree", "tree [NAME]", AtMost<1>, C::Tree},
       {"ghost", "ghost NAME", Exactly<1>, C::Ghost},
       {"activate", "activate NAME", Exactly<1>, C::Activate},
       {"ad", "ad", AnyArgs, C::Ad},

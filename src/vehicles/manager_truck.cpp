@@ -192,11 +192,10 @@ void Manager_Truck::BindHud() {
 
 float Manager_Truck::ComprimentoCarreta(const Truck_Manager& tm) {
   float length = 0;
-  for (const Ref<GameObject>* t :
-       {&tm.CargaContainer, &tm.CargaCegonha, &tm.CargaCombustivel, &tm.CargaSilo, &tm.CargaCacamba,
-        &tm.CargaCacamba2, &tm.CargaPrancha, &tm.CargaVerduras, &tm.CargaPallets}) {
-    if (!*t || !(*t)->activeInHierarchy()) continue;
-    if (auto* box = (*t)->GetComponent<BoxCollider>()) length += box->size.z;
+  for (Carga c : kCargasEmOrdem) {
+    const Ref<GameObject>& t = tm.Objeto(c);
+    if (!c.rebocada() || !t || !t->activeInHierarchy()) continue;
+    if (auto* box = t->GetComponent<BoxCollider>()) length += box->size.z;
   }
   return length;
 }

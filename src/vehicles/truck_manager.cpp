@@ -12,6 +12,29 @@ namespace estrada {
 
 Ref<Truck_Manager> Truck_Manager::instancia;
 
+Truck_Manager::Obj& Truck_Manager::Objeto(Carga c) {
+  switch (c.tipo) {
+    case Carga::Tipo::Carreta:
+      return Carretas[c.carreta()];
+    case Carga::Tipo::CorpoCacamba:
+      return c.indice == 0 ? CargaCacamba : CargaCacamba2;
+    case Carga::Tipo::Corpo:
+      break;
+  }
+  return Corpos[c.corpo()];
+}
+
+const Truck_Manager::Obj& Truck_Manager::Objeto(Carga c) const {
+  return const_cast<Truck_Manager*>(this)->Objeto(c);
+}
+
+Ref<Rigidbody>* Truck_Manager::RBDe(Carga c) {
+  if (!c.rebocada()) return nullptr;
+  if (c.tipo == Carga::Tipo::CorpoCacamba)
+    return c.indice == 0 ? &RBCarretas[Carreta::Cacamba] : &RBCargaCacamba2;
+  return &RBCarretas[c.carreta()];
+}
+
 namespace {
 constexpr int kLayerTraffic = 8, kLayerInterior = 9, kLayerExt = 10, kLayerMinimapa = 17;
 

@@ -15,6 +15,7 @@
 #include "platform/vehicle/vehicle_controller.h"
 #include "platform/world/audio_source.h"
 #include "platform/world/mesh_renderer.h"
+#include "vehicles/cargas.h"
 
 namespace estrada {
 
@@ -89,15 +90,23 @@ class Truck_Manager : public Component {
   Ref<Text> LetreiroTxt;
   Objs Calota, CapaDePorca;
 
-  // Trailer bodies, each with its own rigid body.
-  Obj CargaContainer, CargaCegonha, CargaCombustivel, CargaSilo, CarretaCacamba, CargaCacamba,
-      CargaCacamba2, CargaPrancha, CargaVerduras, CargaPallets;
-  Ref<Rigidbody> RBCargaContainer, RBCargaCegonha, RBCargaCombustivel, RBCargaSilo,
-      RBCargaCacamba, RBCargaCacamba2, RBCargaPrancha, RBCargaVerduras, RBCargaPallets;
+  // Semi-trailers, one per Carreta, each a body on its own rigid body; the scene objects keep
+  // their names (kNomesCarreta: CargaContainer, CargaCegonha ...). The tipper's (CarretaCacamba)
+  // is an empty parent of its two bodies, CargaCacamba and CargaCacamba2, so its rigid body in
+  // RBCarretas is the first body's (RBCargaCacamba).
+  PorCarreta<Obj> Carretas;
+  Obj CargaCacamba, CargaCacamba2;
+  PorCarreta<Ref<Rigidbody>> RBCarretas;
+  Ref<Rigidbody> RBCargaCacamba2;
   Quat RotRestauraCarreta;
-  // Rigid-truck and van bodies.
-  Obj CargaBau, CargaCacambaTerra, CargaConcreto, CargaCombustivel2, CargaGranel, CargaObras,
-      CargaVerduras2, PranchaCarro, PranchaTrator;
+  // Rigid-truck and van bodies, one per Corpo (kNomesCorpo: CargaBau, PranchaCarro ...).
+  PorCorpo<Obj> Corpos;
+  // One cargo object by its place in kCargasEmOrdem's terms.
+  Obj& Objeto(Carga c);
+  const Obj& Objeto(Carga c) const;
+  // Where the rigid body of a trailer body on wheels (Carga::rebocada) is kept; null for the
+  // others.
+  Ref<Rigidbody>* RBDe(Carga c);
 
   // Short-chassis variant of the rigid truck: local positions, metres.
   Obj ChassisReduzido, ChassisNormal;

@@ -74,7 +74,8 @@ TEST_F(FreightBoard, AcceptanceLeavesTheCargoForTheVehicleKind) {
     Vec3 spot = f->Pos(row.origem);
     Quat heading = f->Rot(row.origem);
     int bodies = 0;
-    for (auto* body : {&tm->CargaBau, &tm->CargaObras, &tm->CargaVerduras2, &tm->PranchaCarro})
+    for (auto* body : {&tm->Corpos[Corpo::CargaBau], &tm->Corpos[Corpo::CargaObras],
+                       &tm->Corpos[Corpo::CargaVerduras2], &tm->Corpos[Corpo::PranchaCarro]})
       if (*body && (*body)->activeSelf()) ++bodies;
     if (c.vehicle == kTrator) {
       ASSERT_EQ(f->copias().size(), 1u);
@@ -90,7 +91,8 @@ TEST_F(FreightBoard, AcceptanceLeavesTheCargoForTheVehicleKind) {
       EXPECT_LT(AngleBetween(car->transform().rotation(), heading), 0.5f);
       EXPECT_EQ(bodies, c.vehicle == kTruck ? 1 : 0);
       if (c.vehicle == kTruck) {
-        GameObject* body = (row.vagaFixa ? tm->CargaBau : tm->CargaObras).get();
+        GameObject* body =
+            (row.vagaFixa ? tm->Corpos[Corpo::CargaBau] : tm->Corpos[Corpo::CargaObras]).get();
         EXPECT_TRUE(body->activeSelf());
       }
     }
@@ -168,9 +170,9 @@ TEST_F(FreightBoard, ShortChassisForTheConstructionSiteAndRestoredByAnyDelivery)
     EXPECT_TRUE(Near(tm->WheelRR->transform().localPosition, tm->PosOriginalRR));
     EXPECT_TRUE(tm->MeshLameiro->enabled());
     EXPECT_TRUE(Near(tm->Agua3->transform().localPosition, tm->PosOriginalAgua3));
-    EXPECT_FALSE(tm->CargaConcreto->activeSelf());
-    EXPECT_FALSE(tm->CargaCacambaTerra->activeSelf());
-    EXPECT_FALSE(tm->CargaObras->activeSelf());
+    EXPECT_FALSE(tm->Corpos[Corpo::CargaConcreto]->activeSelf());
+    EXPECT_FALSE(tm->Corpos[Corpo::CargaCacambaTerra]->activeSelf());
+    EXPECT_FALSE(tm->Corpos[Corpo::CargaObras]->activeSelf());
   }
 }
 

@@ -101,7 +101,7 @@ TEST_F(FreightTriggers, HitchingAtThePickUpPointAndDeliveringWithoutIt) {
   EXPECT_FALSE(m->Engata[Carreta::Verdura]->gameObject()->activeSelf());
   Away();
   EXPECT_FALSE(m->Engata[Carreta::Cacamba]->gameObject()->activeSelf());
-  EXPECT_FALSE(tm->CarretaCacamba->activeSelf());
+  EXPECT_FALSE(tm->Carretas[Carreta::Cacamba]->activeSelf());
 
   // A delivery without the trailer is paid; the trailer stays and still offers its button.
   PutAt(f->Ponto(Destino::Fazenda).get());
@@ -112,7 +112,7 @@ TEST_F(FreightTriggers, HitchingAtThePickUpPointAndDeliveringWithoutIt) {
   ASSERT_TRUE(m->Engata[Carreta::Cacamba]->gameObject()->activeSelf());
 
   ASSERT_TRUE(m->Engata[Carreta::Cacamba]->Click());
-  EXPECT_TRUE(tm->CarretaCacamba->activeSelf());
+  EXPECT_TRUE(tm->Carretas[Carreta::Cacamba]->activeSelf());
   EXPECT_FALSE(trailer->activeSelf());
   EXPECT_FALSE(m->Engata[Carreta::Cacamba]->gameObject()->activeSelf());
   E().Frames(30);  // still where the trailer stood
@@ -144,7 +144,7 @@ TEST_F(FreightTriggers, TwoStandingTrailersOfOneKindEachOfferTheButtonAndHitchOn
   ASSERT_TRUE(m->Engata[Carreta::Cacamba]->Click());
   EXPECT_FALSE(first->activeSelf());
   EXPECT_TRUE(second->activeSelf());
-  EXPECT_TRUE(tm->CarretaCacamba->activeSelf());
+  EXPECT_TRUE(tm->Carretas[Carreta::Cacamba]->activeSelf());
 }
 
 TEST_F(FreightTriggers, ProduceTrailerUsesTheCockpitsEngataVerdura) {
@@ -156,7 +156,7 @@ TEST_F(FreightTriggers, ProduceTrailerUsesTheCockpitsEngataVerdura) {
   Put(trailer->transform().Find("PontoEngate")->position() + Vec3{0, 0.3f, 0});
   ASSERT_TRUE(m->Engata[Carreta::Verdura]->gameObject()->activeSelf());
   ASSERT_TRUE(m->Engata[Carreta::Verdura]->Click());
-  EXPECT_TRUE(tm->CargaVerduras->activeSelf());
+  EXPECT_TRUE(tm->Carretas[Carreta::Verdura]->activeSelf());
 }
 
 TEST_F(FreightTriggers, RepositionButtonsMoveTheVehicleAndKeepItsHeading) {

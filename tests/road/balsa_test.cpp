@@ -227,7 +227,7 @@ TEST(BalsaCarregaTest, TheDeckCarriesTrucksAndTrailersAcrossWithoutSinking) {
     truck->transform().SetPosition(boat.TransformPoint({0, 1.2f, 8}));
     truck->transform().SetRotation(boat.rotation());
     e.Frames(120);
-    GameObject* trailer = c.trailer ? tm->CargaContainer.get() : nullptr;
+    GameObject* trailer = c.trailer ? tm->Carretas[Carreta::Container].get() : nullptr;
     if (trailer) trailer->SetActive(true);  // hitched, as a job shows it
     e.Frames(240);
     auto onDeck = [&](GameObject* go) {

@@ -116,18 +116,20 @@ TEST_F(VehicleModelsTest, EveryModelKeepsItsNamedPartsWithSolidMeshesInsideItsSi
     EXPECT_EQ(tm->MeshLameiro.get(), tm->Lameiro->GetComponent<MeshRenderer>());
     EXPECT_TRUE(tm->Person->transform().Find("ArmL") && tm->Person->transform().Find("LegR/ShinR"));
     if (tm->CaminhaoCarreta) {
-      for (auto* t : {&tm->CargaContainer, &tm->CargaCegonha, &tm->CargaCombustivel, &tm->CargaSilo,
-                      &tm->CargaCacamba, &tm->CargaCacamba2, &tm->CargaPrancha, &tm->CargaVerduras,
-                      &tm->CargaPallets})
+      for (auto* t : {&tm->Carretas[Carreta::Container], &tm->Carretas[Carreta::Cegonha],
+                      &tm->Carretas[Carreta::Combustivel], &tm->Carretas[Carreta::Silo],
+                      &tm->CargaCacamba, &tm->CargaCacamba2, &tm->Carretas[Carreta::Prancha],
+                      &tm->Carretas[Carreta::Verdura], &tm->Carretas[Carreta::Pallets]})
         ASSERT_TRUE(*t);
     }
     if (tm->CaminhaoTruck) {
-      for (auto* b :
-           {&tm->CargaBau, &tm->CargaCacambaTerra, &tm->CargaConcreto, &tm->CargaCombustivel2,
-            &tm->CargaGranel, &tm->CargaObras, &tm->CargaVerduras2, &tm->PranchaCarro,
-            &tm->PranchaTrator, &tm->ChassisNormal, &tm->ChassisReduzido})
+      for (auto* b : {&tm->Corpos[Corpo::CargaBau], &tm->Corpos[Corpo::CargaCacambaTerra],
+                      &tm->Corpos[Corpo::CargaConcreto], &tm->Corpos[Corpo::CargaCombustivel2],
+                      &tm->Corpos[Corpo::CargaGranel], &tm->Corpos[Corpo::CargaObras],
+                      &tm->Corpos[Corpo::CargaVerduras2], &tm->Corpos[Corpo::PranchaCarro],
+                      &tm->Corpos[Corpo::PranchaTrator], &tm->ChassisNormal, &tm->ChassisReduzido})
         ASSERT_TRUE(*b);
-      EXPECT_TRUE(tm->CargaBau->GetComponent<MeshRenderer>()->mesh);
+      EXPECT_TRUE(tm->Corpos[Corpo::CargaBau]->GetComponent<MeshRenderer>()->mesh);
     }
 
     // Every drawn mesh is a closed solid facing out, and sits within the model's size (a
@@ -135,9 +137,10 @@ TEST_F(VehicleModelsTest, EveryModelKeepsItsNamedPartsWithSolidMeshesInsideItsSi
     std::vector<MeshRenderer*> renderers;
     v->GetComponentsInChildren<MeshRenderer>(renderers, true);
     std::vector<Transform*> trailers;
-    for (auto* t : {&tm->CargaContainer, &tm->CargaCegonha, &tm->CargaCombustivel, &tm->CargaSilo,
-                    &tm->CargaCacamba, &tm->CargaCacamba2, &tm->CargaPrancha, &tm->CargaVerduras,
-                    &tm->CargaPallets})
+    for (auto* t : {&tm->Carretas[Carreta::Container], &tm->Carretas[Carreta::Cegonha],
+                    &tm->Carretas[Carreta::Combustivel], &tm->Carretas[Carreta::Silo],
+                    &tm->CargaCacamba, &tm->CargaCacamba2, &tm->Carretas[Carreta::Prancha],
+                    &tm->Carretas[Carreta::Verdura], &tm->Carretas[Carreta::Pallets]})
       if (*t) trailers.push_back(&(*t)->transform());
     int draws = 0;
     size_t triangles = 0;

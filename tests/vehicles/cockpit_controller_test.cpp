@@ -117,7 +117,7 @@ TEST_F(Cockpit, TheCamerasStayOutsideTheVehicleAndItsTrailer) {
   EXPECT_FLOAT_EQ(vc->camera.distance, chosen);
   GameObject* trailer = E().CreateObject("CargaContainer", &tm->transform());
   trailer->AddComponent<BoxCollider>()->size = {2.5f, 2.8f, 12.5f};
-  tm->CargaContainer = trailer;
+  tm->Carretas[Carreta::Container] = trailer;
   E().Frame();
   EXPECT_FLOAT_EQ(vc->camera.distance, chosen + 12.5f);
   trailer->SetActive(false);

@@ -183,12 +183,13 @@ TEST(TrailerTest, AShownTrailerFollowsTheTractorOnItsHitch) {
   auto* t = v->GetComponent<Truck_Manager>();
   ASSERT_TRUE(t->CaminhaoCarreta);
   v->transform().SetPosition({0, 0.5f, 0});
-  t->CargaContainer->SetActive(true);
+  t->Carretas[Carreta::Container]->SetActive(true);
   engine.Frames(120);
-  Vec3 start = t->CargaContainer->transform().position();
+  Vec3 start = t->Carretas[Carreta::Container]->transform().position();
   t->Veiculo->throttleInput = 1;
   engine.Frames(600);
-  Vec3 tractor = v->transform().position(), trailer = t->CargaContainer->transform().position();
+  Vec3 tractor = v->transform().position(),
+       trailer = t->Carretas[Carreta::Container]->transform().position();
   EXPECT_GT(Distance(trailer, start), 30.0f) << "the trailer came along";
   EXPECT_LT(Distance(tractor, trailer), 8.0f) << "still on the fifth wheel";
   EXPECT_GT(Dot(tractor - trailer, v->transform().forward()), 0.0f) << "behind the tractor";

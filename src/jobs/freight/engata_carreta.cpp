@@ -8,12 +8,6 @@ namespace estrada {
 
 namespace {
 
-using TM = Truck_Manager;
-// In the order of Carreta.
-constexpr Ref<GameObject> TM::*kCarretasDoVeiculo[kCarretas] = {
-    &TM::CargaPrancha,   &TM::CargaContainer, &TM::CargaCegonha,     &TM::CargaPallets,
-    &TM::CarretaCacamba, &TM::CargaVerduras,  &TM::CargaCombustivel, &TM::CargaSilo};
-
 void Mostra(GameObject* go, bool on) {
   if (go) go->SetActive(on);
 }
@@ -49,7 +43,7 @@ Button* EngataCarreta::BotaoCockpit() const {
 
 GameObject* EngataCarreta::CarretaDoVeiculo() const {
   Truck_Manager* tm = truckmanagerCode.get();
-  return tm ? (tm->*kCarretasDoVeiculo[static_cast<int>(carreta_)]).get() : nullptr;
+  return tm ? tm->Carretas[carreta_].get() : nullptr;
 }
 
 void EngataCarreta::Start() {

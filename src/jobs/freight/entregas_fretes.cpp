@@ -13,12 +13,6 @@ namespace {
 
 using EF = EntregasFretes;
 
-constexpr Ref<GameObject> Truck_Manager::*kCorposVeiculo[kCorpos] = {
-    &Truck_Manager::PranchaCarro,     &Truck_Manager::PranchaTrator,
-    &Truck_Manager::CargaBau,         &Truck_Manager::CargaVerduras2,
-    &Truck_Manager::CargaGranel,      &Truck_Manager::CargaObras,
-    &Truck_Manager::CargaConcreto,    &Truck_Manager::CargaCombustivel2,
-    &Truck_Manager::CargaCacambaTerra};
 void Mostra(const Ref<GameObject>& go, bool on) {
   if (go) go->SetActive(on);
 }
@@ -242,7 +236,7 @@ void EntregasFretes::Aceitar(int linha) {
     Transform* t = CorpoDoVeiculo(*tm);
     t->SetPosition(pos);
     t->SetRotation(rot);
-    Mostra(tm->*kCorposVeiculo[static_cast<int>(f.corpo)], true);
+    Mostra(tm->Corpos[f.corpo], true);
     if (f.chassiCurto) TrocarChassi(*tm, true);
   }
   if (tipo->Van && tm) {

@@ -12,18 +12,6 @@ namespace estrada {
 
 namespace {
 
-// Everything a delivery unloads: the tractor's semi-trailers and the rigid truck's bodies.
-constexpr Ref<GameObject> Truck_Manager::*kCargas[] = {
-    &Truck_Manager::CargaContainer,   &Truck_Manager::CargaCegonha,
-    &Truck_Manager::CargaCombustivel, &Truck_Manager::CargaSilo,
-    &Truck_Manager::CarretaCacamba,   &Truck_Manager::CargaPrancha,
-    &Truck_Manager::CargaVerduras,    &Truck_Manager::CargaPallets,
-    &Truck_Manager::CargaBau,         &Truck_Manager::CargaCacambaTerra,
-    &Truck_Manager::CargaConcreto,    &Truck_Manager::CargaCombustivel2,
-    &Truck_Manager::CargaGranel,      &Truck_Manager::CargaObras,
-    &Truck_Manager::CargaVerduras2,   &Truck_Manager::PranchaCarro,
-    &Truck_Manager::PranchaTrator};
-
 void Mostra(GameObject* go, bool on) {
   if (go) go->SetActive(on);
 }
@@ -153,7 +141,10 @@ void TerminaFrete::Completar(bool dobrado) {
   if (destino_ == Destino::Concessionaria)
     if (GPS* gps = GerenciaGPSDaCena()) gps->DesligarGPS();
   if (Truck_Manager* tm = truckmanagerCode.get()) {
-    for (auto carga : kCargas) Mostra((tm->*carga).get(), false);
+    // Everything a delivery unloads: every trailer and every body. The tipper's two bodies stay
+    // as they are under their parent, so the next tipper shows with its first body.
+    for (Carga c : kCargasEmOrdem)
+      if (c.tipo != Carga::Tipo::CorpoCacamba) Mostra(tm->Objeto(c).get(), false);
     // After every rigid-truck delivery, whatever chassis the job used.
     if (const Truck_Manager* tipo = Tipo(tm); tipo->CaminhaoTruck) TrocarChassi(*tm, false);
   }

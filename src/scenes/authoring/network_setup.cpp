@@ -192,13 +192,9 @@ void AddAppearanceSync(GameObject* vehicle, Truck_Manager* tm) {
   sync->nicknameTextMesh = tag;
   if (!tm) return;
   sync->registro = tm;
-  for (const Ref<GameObject>* cargo :
-       {&tm->CargaContainer, &tm->CargaCegonha, &tm->CargaCombustivel, &tm->CargaSilo,
-        &tm->CarretaCacamba, &tm->CargaCacamba, &tm->CargaCacamba2, &tm->CargaPrancha,
-        &tm->CargaVerduras, &tm->CargaPallets, &tm->CargaBau, &tm->CargaCacambaTerra,
-        &tm->CargaConcreto, &tm->CargaCombustivel2, &tm->CargaGranel, &tm->CargaObras,
-        &tm->CargaVerduras2, &tm->PranchaCarro, &tm->PranchaTrator})
-    if (*cargo) sync->Objetos.push_back(*cargo);
+  // Copies show a cargo by its index here: the list's order is the wire's.
+  for (Carga c : kCargasEmOrdem)
+    if (const Ref<GameObject>& cargo = tm->Objeto(c)) sync->Objetos.push_back(cargo);
   if (tm->Farol) sync->Light = tm->Farol->gameObject();
   sync->objLameiro = tm->Lameiro;
   sync->objAntenaPx = tm->AntenaPX;

@@ -521,87 +521,40 @@ void VehicleBuild::BuildCargoAndTrailers() {
   // Cargo: trailer bodies for tractor units, own bodies for rigid trucks and vans.
   float bedY = 1.2f;
   if (tm->CaminhaoCarreta) {
-    struct Trailer {
-      const char* name;
-      Carreta carreta;
-      bool spare;  // the tipper's second body
-      Ref<GameObject> Truck_Manager::*obj;
-      Ref<Rigidbody> Truck_Manager::*rb;
-      Color color;
+    // Paint of each trailer body, the tipper's two a shade apart.
+    auto color = [](Carga c) -> Color {
+      if (c.tipo == Carga::Tipo::CorpoCacamba)
+        return c.indice == 0 ? Color{0.6f, 0.4f, 0.2f, 1} : Color{0.55f, 0.35f, 0.2f, 1};
+      static const PorCarreta<Color> kCores = {Color{0.3f, 0.3f, 0.3f, 1},
+                                               Color{0.7f, 0.3f, 0.1f, 1},
+                                               Color{0.5f, 0.5f, 0.55f, 1},
+                                               Color{0.6f, 0.5f, 0.3f, 1},
+                                               Color{},
+                                               Color{0.2f, 0.6f, 0.2f, 1},
+                                               Color{0.85f, 0.85f, 0.85f, 1},
+                                               Color{0.8f, 0.8f, 0.7f, 1}};
+      return kCores[c.carreta()];
     };
-    const Trailer trailers[] = {
-        {"CargaContainer",
-         Carreta::Container,
-         false,
-         &Truck_Manager::CargaContainer,
-         &Truck_Manager::RBCargaContainer,
-         {0.7f, 0.3f, 0.1f, 1}},
-        {"CargaCegonha",
-         Carreta::Cegonha,
-         false,
-         &Truck_Manager::CargaCegonha,
-         &Truck_Manager::RBCargaCegonha,
-         {0.5f, 0.5f, 0.55f, 1}},
-        {"CargaCombustivel",
-         Carreta::Combustivel,
-         false,
-         &Truck_Manager::CargaCombustivel,
-         &Truck_Manager::RBCargaCombustivel,
-         {0.85f, 0.85f, 0.85f, 1}},
-        {"CargaSilo",
-         Carreta::Silo,
-         false,
-         &Truck_Manager::CargaSilo,
-         &Truck_Manager::RBCargaSilo,
-         {0.8f, 0.8f, 0.7f, 1}},
-        {"CargaCacamba",
-         Carreta::Cacamba,
-         false,
-         &Truck_Manager::CargaCacamba,
-         &Truck_Manager::RBCargaCacamba,
-         {0.6f, 0.4f, 0.2f, 1}},
-        {"CargaCacamba2",
-         Carreta::Cacamba,
-         true,
-         &Truck_Manager::CargaCacamba2,
-         &Truck_Manager::RBCargaCacamba2,
-         {0.55f, 0.35f, 0.2f, 1}},
-        {"CargaPrancha",
-         Carreta::Prancha,
-         false,
-         &Truck_Manager::CargaPrancha,
-         &Truck_Manager::RBCargaPrancha,
-         {0.3f, 0.3f, 0.3f, 1}},
-        {"CargaVerduras",
-         Carreta::Verdura,
-         false,
-         &Truck_Manager::CargaVerduras,
-         &Truck_Manager::RBCargaVerduras,
-         {0.2f, 0.6f, 0.2f, 1}},
-        {"CargaPallets",
-         Carreta::Pallets,
-         false,
-         &Truck_Manager::CargaPallets,
-         &Truck_Manager::RBCargaPallets,
-         {0.6f, 0.5f, 0.3f, 1}},
-    };
-    tm->CarretaCacamba = Empty(e, r, "CarretaCacamba", {}, false);
+    GameObject* tipperParent = Empty(e, r, kNomesCarreta[Carreta::Cacamba], {}, false);
+    tm->Carretas[Carreta::Cacamba] = tipperParent;
     // Each trailer is a body of its own on its own wheels, hinged at the fifth wheel, waiting
     // hidden under the tractor until a job shows it. The tipper (CarretaCacamba) has two bodies;
     // the second hangs on a fifth wheel at the back of the first.
     GameObject* previous = nullptr;
     VehicleTemplate previousTemplate;
-    for (const Trailer& tr : trailers) {
-      const bool tipper = tr.carreta == Carreta::Cacamba;
+    for (Carga c : kCargasEmOrdem) {
+      if (!c.rebocada()) continue;
+      const bool tipper = c.tipo == Carga::Tipo::CorpoCacamba;
+      const Carreta carreta = tipper ? Carreta::Cacamba : c.carreta();
       VehicleTemplate trt = SemiTrailerTemplate();
-      trt.name = tr.name;
+      trt.name = c.nome();
       GameObject* go = BuildVehicle(e, trt, {}, Quat::identity());
-      go->transform().SetParent(tipper ? &tm->CarretaCacamba->transform() : r, false);
+      go->transform().SetParent(tipper ? &tipperParent->transform() : r, false);
       if (auto* mr = go->transform().Find("Body")->gameObject()->GetComponent<MeshRenderer>()) {
-        mr->mesh = Localize(TrailerMesh(tr.carreta, tr.color), trt.chassisCenter);
+        mr->mesh = Localize(TrailerMesh(carreta, color(c)), trt.chassisCenter);
         mr->color = Color::white();
       }
-      const bool second = tipper && tr.spare;
+      const bool second = tipper && c.indice == 1;
       if (second && previous) {
         CoupleTrailer(previous, previousTemplate, go, trt);
       } else {
@@ -615,31 +568,17 @@ void VehicleBuild::BuildCargoAndTrailers() {
         previousTemplate = trt;
         previousTemplate.fifthWheel = {0, 1.3f, -11.5f};
       }
-      tm->*tr.obj = go;
-      tm->*tr.rb = go->GetComponent<Rigidbody>();
+      tm->Objeto(c) = go;
+      *tm->RBDe(c) = go->GetComponent<Rigidbody>();
       AddTrailerWheels(go, trt.mass, trt.centerOfMass);
     }
     tm->RotRestauraCarreta = Quat::identity();
   } else if (!bus) {
-    struct Body {
-      const char* name;
-      Corpo corpo;
-      Ref<GameObject> Truck_Manager::*obj;
-    };
-    const Body bodies[] = {
-        {"CargaBau", Corpo::CargaBau, &Truck_Manager::CargaBau},
-        {"CargaCacambaTerra", Corpo::CargaCacambaTerra, &Truck_Manager::CargaCacambaTerra},
-        {"CargaConcreto", Corpo::CargaConcreto, &Truck_Manager::CargaConcreto},
-        {"CargaCombustivel2", Corpo::CargaCombustivel2, &Truck_Manager::CargaCombustivel2},
-        {"CargaGranel", Corpo::CargaGranel, &Truck_Manager::CargaGranel},
-        {"CargaObras", Corpo::CargaObras, &Truck_Manager::CargaObras},
-        {"CargaVerduras2", Corpo::CargaVerduras2, &Truck_Manager::CargaVerduras2},
-        {"PranchaCarro", Corpo::PranchaCarro, &Truck_Manager::PranchaCarro},
-        {"PranchaTrator", Corpo::PranchaTrator, &Truck_Manager::PranchaTrator}};
     Vec3 at{0, bedY + (h - bedY) / 2, -1.2f};
-    for (const Body& b : bodies)
-      tm->*b.obj =
-          Shape(e, r, b.name, at, Localize(RigidBodyMesh(lay, b.corpo), at), Color::white(), false);
+    for (Carga c : kCargasEmOrdem)
+      if (c.tipo == Carga::Tipo::Corpo)
+        tm->Corpos[c.corpo()] = Shape(
+            e, r, c.nome(), at, Localize(RigidBodyMesh(lay, c.corpo()), at), Color::white(), false);
   }
   if (tm->CaminhaoTruck) {
     // The frame rails: full length, or a metre shorter with the rear axle moved forward.
