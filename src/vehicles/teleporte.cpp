@@ -6,35 +6,35 @@ namespace estrada {
 
 namespace {
 
-using TM = Truck_Manager;
-// The registry's trailer bodies in the order the moves name them.
-constexpr Ref<GameObject> TM::*kCarretas[] = {
-    &TM::CargaContainer, &TM::CargaCegonha, &TM::CargaCombustivel, &TM::CargaSilo,
-    &TM::CargaCacamba,   &TM::CargaCacamba2, &TM::CargaPrancha,    &TM::CargaVerduras,
-    &TM::CargaPallets};
-constexpr Ref<Rigidbody> TM::*kCorpos[] = {
-    &TM::RBCargaContainer, &TM::RBCargaCegonha, &TM::RBCargaCombustivel,
-    &TM::RBCargaSilo,      &TM::RBCargaCacamba, &TM::RBCargaCacamba2,
-    &TM::RBCargaPrancha,   &TM::RBCargaVerduras, &TM::RBCargaPallets};
-
+// The registry's trailer bodies on wheels, in the order the moves name them (kCargasEmOrdem's):
+// every one, the first six or the first five.
 int Quantas(Carretas which) {
   return which == Carretas::Todas ? 9 : which == Carretas::Seis ? 6 : 5;
+}
+
+template <class F>
+void ParaCadaCarreta(Carretas which, F&& f) {
+  int left = Quantas(which);
+  for (Carga c : kCargasEmOrdem)
+    if (c.rebocada() && left-- > 0) f(c);
 }
 
 }  // namespace
 
 std::vector<GameObject*> CarretasDe(const Truck_Manager& tm, Carretas which) {
   std::vector<GameObject*> out;
-  for (int i = 0; i < Quantas(which); ++i)
-    if (GameObject* go = (tm.*kCarretas[i]).get()) out.push_back(go);
+  ParaCadaCarreta(which, [&](Carga c) {
+    if (GameObject* go = tm.Objeto(c).get()) out.push_back(go);
+  });
   return out;
 }
 
 std::vector<Rigidbody*> CorposDe(const Truck_Manager& tm, Carretas which) {
   std::vector<Rigidbody*> out;
   if (tm.RBVeiculo) out.push_back(tm.RBVeiculo.get());
-  for (int i = 0; i < Quantas(which); ++i)
-    if (Rigidbody* rb = (tm.*kCorpos[i]).get()) out.push_back(rb);
+  ParaCadaCarreta(which, [&](Carga c) {
+    if (Rigidbody* rb = tm.RBDe(c)->get()) out.push_back(rb);
+  });
   return out;
 }
 

@@ -35,6 +35,10 @@ Ref<Rigidbody>* Truck_Manager::RBDe(Carga c) {
   return &RBCarretas[c.carreta()];
 }
 
+const Ref<Rigidbody>* Truck_Manager::RBDe(Carga c) const {
+  return const_cast<Truck_Manager*>(this)->RBDe(c);
+}
+
 namespace {
 constexpr int kLayerTraffic = 8, kLayerInterior = 9, kLayerExt = 10, kLayerMinimapa = 17;
 

@@ -107,6 +107,7 @@ class Truck_Manager : public Component {
   // Where the rigid body of a trailer body on wheels (Carga::rebocada) is kept; null for the
   // others.
   Ref<Rigidbody>* RBDe(Carga c);
+  const Ref<Rigidbody>* RBDe(Carga c) const;
 
   // Short-chassis variant of the rigid truck: local positions, metres.
   Obj ChassisReduzido, ChassisNormal;

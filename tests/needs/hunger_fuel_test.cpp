@@ -133,13 +133,13 @@ TEST_F(Hunger, TheHospitalChargesFiveHundredRefillsAndWakesTheDriverBesideThePar
     // Held still, then let go 1.5 s after the move.
     EXPECT_TRUE(rb->isKinematic());
     EXPECT_TRUE(tm->RBCargaCacamba2->isKinematic());
-    EXPECT_FALSE(tm->RBCargaPrancha->isKinematic());  // the hospital freezes six bodies
+    EXPECT_FALSE(tm->RBCarretas[Carreta::Prancha]->isKinematic());  // the hospital freezes six bodies
     EXPECT_EQ(trailers[5]->transform().localRotation, Quat::identity());
     E().Frames(87);
     EXPECT_TRUE(rb->isKinematic());
     E().Frames(3);
     EXPECT_FALSE(rb->isKinematic());
-    EXPECT_FALSE(tm->RBCargaContainer->isKinematic());
+    EXPECT_FALSE(tm->RBCarretas[Carreta::Container]->isKinematic());
   }
 }
 

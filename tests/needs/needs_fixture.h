@@ -96,19 +96,12 @@ class NeedsFixture : public CockpitFixture {
       trailers.push_back(t);
     }
     Truck_Manager& r = *tm;
-    r.CargaContainer = trailers[0];
-    r.CargaCegonha = trailers[1];
-    r.CargaCombustivel = trailers[2];
-    r.CargaSilo = trailers[3];
-    r.CargaCacamba = trailers[4];
-    r.CargaCacamba2 = trailers[5];
-    r.CargaPrancha = trailers[6];
-    r.CargaVerduras = trailers[7];
-    r.CargaPallets = trailers[8];
-    Ref<Rigidbody>* rbs[] = {&r.RBCargaContainer, &r.RBCargaCegonha, &r.RBCargaCombustivel,
-                             &r.RBCargaSilo,      &r.RBCargaCacamba, &r.RBCargaCacamba2,
-                             &r.RBCargaPrancha,   &r.RBCargaVerduras, &r.RBCargaPallets};
-    for (int i = 0; i < 9; ++i) *rbs[i] = trailers[i]->GetComponent<Rigidbody>();
+    size_t i = 0;
+    for (Carga c : kCargasEmOrdem) {
+      if (!c.rebocada()) continue;
+      r.Objeto(c) = trailers[i];
+      *r.RBDe(c) = trailers[i++]->GetComponent<Rigidbody>();
+    }
     r.RotRestauraCarreta = Quat::identity();
     GameObject* group = E().CreateObject("SistemaNecessidades");
     s = BuildNeedsSystem(E(), &group->transform(), map, m);

@@ -15,25 +15,16 @@ class Services : public CockpitFixture {
   void BuildRig() {
     trailers.clear();
     Build();
-    Ref<GameObject> Truck_Manager::*objs[] = {
-        &Truck_Manager::CargaContainer, &Truck_Manager::CargaCegonha,
-        &Truck_Manager::CargaCombustivel, &Truck_Manager::CargaSilo,
-        &Truck_Manager::CargaCacamba,   &Truck_Manager::CargaCacamba2,
-        &Truck_Manager::CargaPrancha,   &Truck_Manager::CargaVerduras,
-        &Truck_Manager::CargaPallets};
-    Ref<Rigidbody> Truck_Manager::*rbs[] = {
-        &Truck_Manager::RBCargaContainer, &Truck_Manager::RBCargaCegonha,
-        &Truck_Manager::RBCargaCombustivel, &Truck_Manager::RBCargaSilo,
-        &Truck_Manager::RBCargaCacamba,   &Truck_Manager::RBCargaCacamba2,
-        &Truck_Manager::RBCargaPrancha,   &Truck_Manager::RBCargaVerduras,
-        &Truck_Manager::RBCargaPallets};
-    for (int i = 0; i < 9; ++i) {
-      GameObject* t = E().CreateObject("Carreta" + std::to_string(i), &tm->transform());
+    // The nine trailer bodies on wheels, in the registry's order.
+    int i = 0;
+    for (Carga c : kCargasEmOrdem) {
+      if (!c.rebocada()) continue;
+      GameObject* t = E().CreateObject("Carreta" + std::to_string(i++), &tm->transform());
       t->transform().localRotation = Quat::Euler(0, 10, 85);  // overturned
       t->AddComponent<BoxCollider>()->size = {2.5f, 3, 12};
       t->AddComponent<Rigidbody>()->SetUseGravity(false);
-      tm->*objs[i] = t;
-      tm->*rbs[i] = t->GetComponent<Rigidbody>();
+      tm->Objeto(c) = t;
+      *tm->RBDe(c) = t->GetComponent<Rigidbody>();
       trailers.push_back(t);
     }
     tm->RotRestauraCarreta = Quat::identity();
