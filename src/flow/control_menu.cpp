@@ -17,6 +17,7 @@ namespace {
 using C = Control_Menu;
 // The menu's navigation, one row per operation.
 const C::PanelChange kJogar{{&C::MenuInicial, &C::VeiculosIniciais}, {&C::CanvasQualLojaEscolher}};
+const C::PanelChange kVoltarJogar{{&C::CanvasQualLojaEscolher}, {&C::MenuInicial, &C::VeiculosIniciais}};
 const C::PanelChange kMultiplayer{{&C::MenuInicial}, {&C::NickName}};
 const C::PanelChange kVoltarMultiplayer{{&C::NickName}, {&C::MenuInicial}};
 const C::PanelChange kConfiguracoes{{&C::MenuInicial}, {&C::Configurações}};
@@ -51,6 +52,7 @@ void Control_Menu::Apply(const PanelChange& change) {
 }
 
 void Control_Menu::Jogar() { Apply(kJogar); }
+void Control_Menu::VoltarJogar() { Apply(kVoltarJogar); }
 void Control_Menu::Multiplayer() { Apply(kMultiplayer); }
 void Control_Menu::VoltarMultiplayer() { Apply(kVoltarMultiplayer); }
 void Control_Menu::Configuracoes() { Apply(kConfiguracoes); }
@@ -70,6 +72,7 @@ void Control_Menu::Start() {
   };
   const Binding bindings[] = {
       {&C::EscolheuJogar, &C::Jogar},
+      {&C::VoltarQualLoja, &C::VoltarJogar},
       {&C::EscolheuNickName, &C::Multiplayer},
       {&C::VoltarNickName, &C::VoltarMultiplayer},
       {&C::EscolheuConfigurações, &C::Configuracoes},

@@ -13,6 +13,7 @@ class Control_Menu : public Component {
   Ref<Button> EscolheuJogar, EscolheuNickName, VoltarNickName, EscolheuConfigurações,
       VoltarConfigurações;
   Ref<GameObject> CanvasQualLojaEscolher;
+  Ref<Button> VoltarQualLoja;  // back from the store choice to the main menu
   Ref<Button> EscolheuCaminhao, VoltouCaminhao;
   Ref<GameObject> ComprasCaminhao;
   Ref<Button> EscolheuOnibus, VoltouOnibus;
@@ -27,6 +28,7 @@ class Control_Menu : public Component {
   void Start() override;
 
   void Jogar();
+  void VoltarJogar();  // undoes Jogar
   void Multiplayer();
   void VoltarMultiplayer();
   void Configuracoes();

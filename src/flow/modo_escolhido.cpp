@@ -31,4 +31,10 @@ void ModoEscolhido::EscolheuOn() {
   Seguir(OBJAtivaOnline.get());
 }
 
+void ModoEscolhido::VoltarEscolha() {
+  for (GameObject* g : {OBJAtivaOffline.get(), OBJAtivaOnline.get(), CanvasSemInternet.get()})
+    if (g) g->SetActive(false);
+  if (ObjAtual) ObjAtual->SetActive(true);
+}
+
 }  // namespace estrada

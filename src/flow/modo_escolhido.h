@@ -17,6 +17,8 @@ class ModoEscolhido : public Component {
   void Start() override;
   void EscolheuOff();
   void EscolheuOn();
+  // Back from the offline start or the server list to the choice itself, the notice put away.
+  void VoltarEscolha();
 
  private:
   void Seguir(GameObject* next);

@@ -118,6 +118,13 @@ void Showroom::EscolheuVeiculo(int index) {
   Show(VeiculosLoja, false);
 }
 
+void Showroom::VoltouDoVeiculo(int index) {
+  ShowAt(Escolheu, index, false);
+  ShowAt(Skins, index, false);
+  Show(CanvasCompra, true);
+  Show(VeiculosLoja, true);
+}
+
 void Showroom::Update() {
   Store& prefs = Prefs();
   const int n = static_cast<int>(Catalogo.size());

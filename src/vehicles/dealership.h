@@ -56,6 +56,8 @@ class Showroom : public Component {
   void ComprarVeiculo(int k);
   // The start operation of the model at `index`: its chosen screen replaces the showroom.
   void EscolheuVeiculo(int index);
+  // Back from the model's screen to the showroom, on the same model.
+  void VoltouDoVeiculo(int index);
 
   int& selectionIndex() const { return *selection_; }
   // The ownership float of the model at `index` (1.0 = owned).

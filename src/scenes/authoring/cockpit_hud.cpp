@@ -9,6 +9,7 @@
 #include "platform/physics/character_walker.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/ui/back_key.h"
 #include "platform/ui/builder.h"
 #include "platform/vehicle/chase_camera.h"
 #include "platform/world/audio_source.h"
@@ -57,6 +58,7 @@ struct Hud {
     Transform* t = &s->transform();
     Txt(t, name + "Titulo", title, {450, 520, 860, 40}, 28);
     Ref<Button> close = Btn(t, name + "Fechar", "VOLTAR", {450, 40, 200, 50});
+    MarkBack(close.get());
     close->onClick.AddListener([s] {
       if (s) s->SetActive(false);
     });
@@ -435,6 +437,8 @@ Manager_Truck* BuildCockpitHud(Engine& e, Transform* canvas) {
   });
   m->CanvasGPS = h.Panel(c, "CanvasGPS", {}, false, Color::clear());
   m->VoltarGPS = h.Btn(&m->CanvasGPS->transform(), "VoltarGPS", "VOLTAR", {1180, 670, 160, 50});
+  // Esc leaves the map, the pause screen, the shops' screens, as their own buttons do.
+  for (const Ref<Button>& b : {m->VoltarGPS, m->ResumeBTN}) MarkBack(b.get());
   // The map is a screen of its own: opened over the player, the driving HUD put away under
   // it, and back when it closes.
   {
@@ -621,6 +625,11 @@ Manager_Truck* BuildCockpitHud(Engine& e, Transform* canvas) {
                              "GUINCHAR GRÁTIS (ANÚNCIO)", {650, 250, 340, 60});
   m->FechaGuinchoBTN =
       h.Btn(&m->CanvasGuincho->transform(), "FechaGuinchoBTN", "FECHAR", {450, 120, 200, 50});
+  for (const Ref<Button>& b :
+       {m->FechaOficina, m->VoltaOficinaAcessorios, m->VoltaOficinaSuspensao, m->VoltaOficinaLuzes,
+        m->FechaPintura, m->VoltaSkinInicio, m->EscolheVoltar, m->VoltaCorInicio,
+        m->FechaGuinchoBTN})
+    MarkBack(b.get());
   auto inspection = [&](const std::string& sfx, Ref<GameObject>* start1, Ref<GameObject>* start2,
                         Ref<GameObject>* screen, Ref<GameObject>* icon1, Ref<GameObject>* icon2,
                         Manager_Truck::Objs* outcomes, Ref<Button>* go1, Ref<Button>* go2,

@@ -6,6 +6,7 @@
 #include "flow/menu.h"
 #include "flow/systems_manager.h"
 #include "platform/engine/log.h"
+#include "platform/ui/back_key.h"
 #include "platform/ui/builder.h"
 #include "platform/vehicle/chase_camera.h"
 #include "platform/vehicle/keyboard_driver.h"
@@ -97,6 +98,7 @@ void BuildDrivingScene(Engine& e, bool online) {
 
   GameObject* canvas = Panel(e, nullptr, "CanvasHUD");
   Transform* c = &canvas->transform();
+  canvas->AddComponent<BackKeyRouter>();
   auto* money = canvas->AddComponent<Dinheiro>();
   money->MoneyUI = MakeText(e, c, "MoneyUI", "", {1150, 690, 240, 40}, 30);
   money->MoneyUI2 = MakeText(e, c, "MoneyUI2", "", {1150, 650, 240, 30}, 20);
@@ -143,6 +145,12 @@ void BuildDrivingScene(Engine& e, bool online) {
   GameObject* busCanvas = Panel(e, c, "CanvasSpawnBus", {}, false, {0, 0, 0, 0.55f});
   MakeText(e, &truckCanvas->transform(), "Titulo", "ONDE COMEÇAR?", {640, 600, 800, 60}, 40);
   MakeText(e, &busCanvas->transform(), "Titulo", "QUAL RODOVIÁRIA?", {640, 600, 800, 60}, 40);
+  // Back to the menu before the drive begins, as MENU does.
+  for (GameObject* choice : {truckCanvas, busCanvas})
+    MarkBack(MakeButton(e, &choice->transform(), "VoltarSpawn", "VOLTAR", {640, 170, 260, 70}))
+        ->onClick.AddListener([menuRef] {
+          if (menuRef) menuRef->ChangeScene(kMenuScene);
+        });
   auto* spawn = e.CreateObject("SpawnVehicle")->AddComponent<SpawnVehicle>();
   spawn->CanvasSpawnTruck = truckCanvas;
   spawn->CanvasSpawnBus = busCanvas;

@@ -11,6 +11,7 @@
 #include "platform/engine/log.h"
 #include "platform/engine/mesh.h"
 #include "platform/physics/collider.h"
+#include "platform/ui/back_key.h"
 #include "platform/ui/builder.h"
 #include "platform/world/mesh_renderer.h"
 #include "scenes/authoring/gps_scene.h"
@@ -154,6 +155,7 @@ EntregasFretes* BuildFreightSystem(Engine& e, Transform* group, const RegionMap&
     }
     // The scene's own way out of a board left without a job.
     Button* close = MakeButton(e, b, "Fretes" + nome + "Fechar", "VOLTAR", {450, 40, 200, 50});
+    MarkBack(close);
     Ref<GameObject> boardRef = board, events = f->EventSystem, controls = cockpit->RCCCanvas;
     close->onClick.AddListener([boardRef, events, controls] {
       if (boardRef) boardRef->SetActive(false);

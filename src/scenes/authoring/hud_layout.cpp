@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/log.h"
+#include "platform/ui/back_key.h"
 #include "platform/ui/builder.h"
 
 namespace estrada {
@@ -42,6 +43,7 @@ GameObject* Make(Engine& e, Transform* parent, const json& j) {
                  {box.w / 2, box.h - 40, box.w - 40, 40}, 28);
     Button* close = ui::MakeButton(e, &go->transform(), name + "Fechar", "VOLTAR",
                                    {box.w / 2, 40, 200, 50});
+    MarkBack(close);
     Ref<GameObject> self = go;
     close->onClick.AddListener([self] {
       if (self) self->SetActive(false);

@@ -13,6 +13,7 @@
 #include "flow/set_server_list.h"
 #include "net/push_info_database.h"
 #include "net/random_nick.h"
+#include "platform/ui/back_key.h"
 #include "platform/ui/builder.h"
 #include "platform/world/audio_source.h"
 #include "scenes/authoring/ads_scene.h"
@@ -56,16 +57,24 @@ void BuildChosenScreen(Engine& e, Transform* parent, const Model& m, int number,
   GameObject* choice = Panel(e, s, "ObjAtual", {640, 330, 700, 300}, true, {0, 0, 0, 0.6f});
   Button* off = MakeButton(e, &choice->transform(), "EscolheuOffline", "OFFLINE", {200, 150, 260, 90});
   Button* on = MakeButton(e, &choice->transform(), "EscolheuOnline", "ONLINE", {500, 150, 260, 90});
+  // Back to the showroom; the showroom binds it, as it opened this screen.
+  Button* voltarModelo =
+      MarkBack(MakeButton(e, &choice->transform(), "VoltarModelo", "VOLTAR", {350, 45, 220, 56}));
   GameObject* semInternet = Panel(e, s, "CanvasSemInternet", {640, 120, 700, 80}, false,
                                   {0.6f, 0.1f, 0.1f, 0.9f});
   MakeText(e, &semInternet->transform(), "Aviso", "SEM CONEXÃO COM A INTERNET", {350, 40, 700, 80});
 
   GameObject* offline = Panel(e, s, "OBJAtivaOffline", {640, 330, 700, 300}, false, {0, 0, 0, 0.6f});
   Button* jogar = MakeButton(e, &offline->transform(), "BotaoJogarOffline", "JOGAR", {350, 150, 300, 100});
+  Button* voltarOffline =
+      MarkBack(MakeButton(e, &offline->transform(), "VoltarOffline", "VOLTAR", {350, 45, 220, 56}));
 
   GameObject* online = Panel(e, s, "OBJAtivaOnline", {640, 360, 1200, 600}, false, {0, 0, 0, 0.7f});
   Button* multi = MakeButton(e, &online->transform(), "BotaoMulti", "", {1150, 560, 60, 40});
   GameObject* servers = Panel(e, &online->transform(), "Servers", {600, 300, 1200, 600});
+  // Under the list, clear of the twenty servers.
+  Button* voltarOnline =
+      MarkBack(MakeButton(e, &online->transform(), "VoltarServidores", "VOLTAR", {600, -30, 240, 50}));
   auto* list = online->AddComponent<SetServerList>();
   for (int n = 1; n <= 20; ++n) {
     float col = static_cast<float>((n - 1) % 4), row = static_cast<float>((n - 1) / 4);
@@ -88,6 +97,11 @@ void BuildChosenScreen(Engine& e, Transform* parent, const Model& m, int number,
   modo->OBJAtivaOffline = offline;
   modo->OBJAtivaOnline = online;
   modo->CanvasSemInternet = semInternet;
+  Ref<ModoEscolhido> modoRef = modo;
+  for (Button* b : {voltarModelo, voltarOffline, voltarOnline})
+    b->onClick.AddListener([modoRef] {
+      if (modoRef) modoRef->VoltarEscolha();
+    });
 
   auto* start = screen->AddComponent<ChamaCena>();
   // The drive carries the chosen vehicle's number; the network session creates the vehicle.
@@ -131,6 +145,7 @@ void BuildMenuScene(Engine& e) {
 
   GameObject* canvas = Panel(e, nullptr, "Canvas");
   Transform* c = &canvas->transform();
+  canvas->AddComponent<BackKeyRouter>();
 
   auto* money = canvas->AddComponent<Dinheiro>();
   money->MoneyUI = MakeText(e, c, "MoneyUI", "", {1100, 690, 340, 40}, 30);
@@ -160,15 +175,18 @@ void BuildMenuScene(Engine& e) {
   // On the canvas, which is active from the start: the first nickname is made at the first
   // start, whether or not the player opens this panel.
   canvas->AddComponent<RandomNick>()->nickname = nickField;
-  Button* voltarNick = MakeButton(e, &nickPanel->transform(), "VoltarNickName", "VOLTAR", {640, 200, 300, 80});
+  Button* voltarNick = MarkBack(MakeButton(e, &nickPanel->transform(), "VoltarNickName", "VOLTAR", {640, 200, 300, 80}));
 
   GameObject* confPanel = Panel(e, c, "Configurações", {}, false, {0, 0, 0, 0.7f});
-  Button* voltarConf = MakeButton(e, &confPanel->transform(), "VoltarConfigurações", "VOLTAR", {640, 120, 300, 80});
+  Button* voltarConf = MarkBack(
+      MakeButton(e, &confPanel->transform(), "VoltarConfigurações", "VOLTAR", {640, 120, 300, 80}));
 
   GameObject* lojas = Panel(e, c, "CanvasQualLojaEscolher", {}, false);
   Button* escCaminhao = MakeButton(e, &lojas->transform(), "EscolheuCaminhao", "CAMINHÕES", {340, 360, 280, 120});
   Button* escOnibus = MakeButton(e, &lojas->transform(), "EscolheuOnibus", "ÔNIBUS", {640, 360, 280, 120});
   Button* escVans = MakeButton(e, &lojas->transform(), "EscolheuVans", "VANS", {940, 360, 280, 120});
+  Button* voltarLojas =
+      MarkBack(MakeButton(e, &lojas->transform(), "VoltarQualLoja", "VOLTAR", {100, 620, 160, 60}));
 
   GameObject* screens = Panel(e, c, "TelasEscolhidas");
   int number = 0;
@@ -206,6 +224,7 @@ void BuildMenuScene(Engine& e) {
   cm->EscolheuConfigurações = conf;
   cm->VoltarConfigurações = voltarConf;
   cm->CanvasQualLojaEscolher = lojas;
+  cm->VoltarQualLoja = voltarLojas;
   cm->EscolheuCaminhao = escCaminhao;
   cm->VoltouCaminhao = kinds[0].built.back;
   cm->ComprasCaminhao = kinds[0].built.panel;

@@ -13,6 +13,7 @@
 #include "net/activate_local_obj.h"
 #include "platform/engine/log.h"
 #include "platform/engine/mesh.h"
+#include "platform/ui/back_key.h"
 #include "platform/ui/builder.h"
 #include "platform/world/audio_source.h"
 #include "platform/world/mesh_renderer.h"
@@ -146,6 +147,7 @@ EntregasPassageiros* BuildPassengerSystem(Engine& e, Transform* group, const Reg
     }
     // The scene's way out of a panel left without a line.
     Button* fechar = MakeButton(e, b, "Passageiros" + nome + "Fechar", "VOLTAR", {450, 45, 200, 50});
+    MarkBack(fechar);
     Ref<GameObject> painelRef = painel, eventos = c->EventSystem, controles = cockpit->RCCCanvas;
     fechar->onClick.AddListener([painelRef, eventos, controles] {
       if (painelRef) painelRef->SetActive(false);

@@ -8,6 +8,7 @@
 #include "jobs/passengers/roleta.h"
 #include "platform/engine/log.h"
 #include "platform/physics/rigidbody2d.h"
+#include "platform/ui/back_key.h"
 #include "platform/ui/builder.h"
 #include "platform/world/audio_source.h"
 #include "scenes/authoring/vehicle_templates.h"
@@ -89,14 +90,14 @@ Roleta* BuildPrizeWheelScreen(Engine& e, Transform* canvas, GameObject* menuInic
   roleta->textoResultado = resultado;
   roleta->textoDinheiro = MakeText(e, t, "textoDinheiro", "", {1060, 560, 400, 40}, 22);
   roleta->girarRoletaBtn = girar->gameObject();
-  Button* voltar = MakeButton(e, t, "VaiproMenu", "VOLTAR AO MENU", {1060, 190, 300, 80});
+  Button* voltar = MarkBack(MakeButton(e, t, "VaiproMenu", "VOLTAR AO MENU", {1060, 190, 300, 80}));
   voltar->gameObject()->SetActive(false);
   roleta->VaiproMenu = voltar->gameObject();
   auto* premio = e.CreateObject("Ganhoumoney", t)->AddComponent<AudioSource>();
   premio->clip = "bus_bell";
   roleta->Ganhoumoney = premio;
   // The way out before a spin as well; the result's button does the same.
-  Button* fechar = MakeButton(e, t, "FecharRoleta", "VOLTAR", {110, 60, 180, 70});
+  Button* fechar = MarkBack(MakeButton(e, t, "FecharRoleta", "VOLTAR", {110, 60, 180, 70}));
 
   Ref<Roleta> ref = roleta;
   girar->onClick.AddListener([ref] {

@@ -9,6 +9,7 @@
 #include "net/connect_and_play.h"
 #include "platform/engine/log.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/ui/back_key.h"
 #include "platform/ui/builder.h"
 #include "platform/vehicle/vehicle_controller.h"
 #include "platform/world/audio_source.h"
@@ -152,7 +153,7 @@ BuiltShowroom BuildShowroom(Engine& e, Transform* canvas, GameObject* controller
   GameObject* panel = Panel(e, canvas, data.panel, {}, false);
   Transform* p = &panel->transform();
   out.panel = panel;
-  out.back = MakeButton(e, p, backName, "VOLTAR", {100, 620, 160, 60});
+  out.back = MarkBack(MakeButton(e, p, backName, "VOLTAR", {100, 620, 160, 60}));
   s->CanvasCompra = panel;
   s->VeiculosLoja = stage->gameObject();
   s->NomeDoVeiculo = MakeText(e, p, "NomeDoVeiculo", "", {640, 640, 700, 70}, 52);
@@ -189,11 +190,13 @@ BuiltShowroom BuildShowroom(Engine& e, Transform* canvas, GameObject* controller
     GameObject* confirm =
         Dialog(e, t, "DesejaComrpar" + k, "COMPRAR " + m.name + " POR " + ShowroomPrice(m.price) + "?");
     Button* sim = MakeButton(e, &confirm->transform(), "ComprarVeiculoo" + k, "COMPRAR", {170, 60, 240, 70});
-    Button* nao = MakeButton(e, &confirm->transform(), "CancelarCompra" + k, "CANCELAR", {470, 60, 240, 70});
+    Button* nao = MarkBack(
+        MakeButton(e, &confirm->transform(), "CancelarCompra" + k, "CANCELAR", {470, 60, 240, 70}));
     s->DesejaComrpar.emplace_back(confirm);
     s->ComprarVeiculoo.emplace_back(sim);
     GameObject* broke = Dialog(e, t, "DinheiroInsuficiente" + k, "DINHEIRO INSUFICIENTE");
-    Button* ok = MakeButton(e, &broke->transform(), "FecharDinheiroInsuficiente" + k, "OK", {320, 60, 200, 70});
+    Button* ok = MarkBack(MakeButton(e, &broke->transform(), "FecharDinheiroInsuficiente" + k, "OK",
+                                     {320, 60, 200, 70}));
     s->DinheiroInsuficiente.emplace_back(broke);
     // Answering a dialog closes it (bound here, so before the showroom's own purchase).
     for (Button* b : {sim, nao})
@@ -220,6 +223,12 @@ BuiltShowroom BuildShowroom(Engine& e, Transform* canvas, GameObject* controller
     Transform* screen = screens->Find("Escolheu" + m.model);
     Transform* skins = screens->Find("Skins" + m.model);
     s->Escolheu.emplace_back(screen ? screen->gameObject() : nullptr);
+    if (Transform* back = screen ? screen->Find("ObjAtual/VoltarModelo") : nullptr) {
+      int index = static_cast<int>(i);
+      back->gameObject()->GetComponent<Button>()->onClick.AddListener([self, index] {
+        if (self) self->VoltouDoVeiculo(index);
+      });
+    }
     s->Skins.emplace_back(skins ? skins->gameObject() : nullptr);
   }
   // The connection checks run after the showroom in each frame, so a free button the showroom
