@@ -9,8 +9,10 @@
 
 namespace estrada {
 
+std::string MoneyText(double reais) { return FormatCurrencyC0(reais); }
+
 void Dinheiro::Update() {
-  std::string shown = FormatCurrencyC0(DataGame::Result);
+  std::string shown = MoneyText(DataGame::Result);
   // Both texts are scene data; a scene that lacks one is a scene bug, reported once, and the
   // wallet is still stored so that no money is lost over it.
   if (MoneyUI) MoneyUI->text = shown;

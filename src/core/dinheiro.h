@@ -1,9 +1,16 @@
 #pragma once
 // The money display: shows the wallet on two texts and stores it, every frame.
+#include <string>
+
 #include "platform/engine/object.h"
 #include "platform/ui/widgets.h"
 
 namespace estrada {
+
+// The one way an amount of money is written on screen, the wallet's own: the locale's currency
+// in whole units ("R$ 2.600" in pt_BR). Prices, pays, fares, prizes and fines all go through it,
+// so that no two texts on screen write money differently.
+std::string MoneyText(double reais);
 
 class Dinheiro : public Component {
  public:

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <utility>
 
+#include "core/dinheiro.h"
 #include "core/data_game.h"
 #include "platform/engine/log.h"
 #include "platform/store/store.h"
@@ -53,11 +54,7 @@ float& NoFloat() {
 
 }  // namespace
 
-std::string ShowroomPrice(float reais) {
-  char buf[48];
-  std::snprintf(buf, sizeof buf, "%.7g", static_cast<double>(reais));
-  return std::string("R$ ") + buf;
-}
+std::string ShowroomPrice(float reais) { return MoneyText(reais); }
 
 SelectionTruck::SelectionTruck() : Showroom(DataGame::SelectionIndexCar) {}
 SelectionBus::SelectionBus() : Showroom(DataGame::SelectionIndexBus) {}

@@ -83,7 +83,7 @@ class SelectionVans : public Showroom {
   SelectionVans();
 };
 
-// The price as the showroom shows it: "R$ " and the amount in the default number format.
+// The price as the showroom shows it: written as every money text is (MoneyText).
 std::string ShowroomPrice(float reais);
 
 }  // namespace estrada

@@ -60,6 +60,20 @@ class GameFixture : public ::testing::Test {
     ASSERT_TRUE(go->GetComponent<Button>()->Click()) << path;
     engine.Frame();
   }
+  // From the store choice: the first truck bought (it is free), the offline drive started and
+  // the truck placed at `start` (a start-point button), two seconds in.
+  void DriveTheFirstTruckFrom(const std::string& start) {
+    Press("EscolheuCaminhao");
+    Press("ModeloCargo2218/BotaoCompra1");
+    Press("ModeloCargo2218/DesejaComrpar1/ComprarVeiculoo1");
+    engine.Frame();
+    Press("ModeloCargo2218/BotaoComecar1");
+    Press("EscolheuCargo2218/ObjAtual/EscolheuOffline");
+    Press("EscolheuCargo2218/OBJAtivaOffline/BotaoJogarOffline");
+    engine.Frames(2);
+    Press(start);
+    engine.Frames(120);
+  }
   std::string TextOf(const std::string& path) {
     GameObject* go = Obj(path);
     return go ? go->GetComponent<Text>()->text : "";

@@ -60,16 +60,7 @@ class HudOverlap : public GameFixture {};
 TEST_F(HudOverlap, NothingOnTheDrivingHudCoversAnythingElse) {
   StartMenu();
   Press("EscolheuJogar");
-  Press("EscolheuCaminhao");
-  Press("ModeloCargo2218/BotaoCompra1");
-  Press("ModeloCargo2218/DesejaComrpar1/ComprarVeiculoo1");
-  engine.Frame();
-  Press("ModeloCargo2218/BotaoComecar1");
-  Press("EscolheuCargo2218/ObjAtual/EscolheuOffline");
-  Press("EscolheuCargo2218/OBJAtivaOffline/BotaoJogarOffline");
-  engine.Frames(2);
-  Press("BTNSaoCristovao");
-  engine.Frames(120);
+  DriveTheFirstTruckFrom("BTNSaoCristovao");
   EXPECT_EQ(Join(Overlaps(engine)), "") << "at the start";
   Press("AtivaBaixo");
   EXPECT_EQ(Join(Overlaps(engine)), "") << "with the lower row";

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "freight_fixture.h"
+#include "platform/locale/currency.h"
 #include "jobs/freight/termina_frete.h"
 #include "navigation/gps.h"
 #include "vehicles/manager_truck.h"
@@ -25,9 +26,6 @@ TEST(FreightTable, EveryDepotOffersItsJobsAndDoubledPayIsTwice) {
   // Dealership, companies 1-3, port, yard, refinery, produce market, farm.
   const int expected[kOrigens] = {3, 3, 3, 3, 4, 2, 3, 3, 3};
   for (int o = 0; o < kOrigens; ++o) EXPECT_EQ(perOrigin[o], expected[o]) << Info(Origem(o)).nome;
-  EXPECT_EQ(FormatarValor(2600), "2.600");
-  EXPECT_EQ(FormatarValor(1250), "1.250");
-  EXPECT_EQ(FormatarValor(-100), "-100");
 }
 
 TEST_F(FreightBoard, ThumbnailsFollowTheVehicleKind) {
@@ -239,12 +237,14 @@ TEST_F(FreightBoard, PaymentsByDestinationAndButton) {
     float antes, depois;
     const char* aviso;
   };
+  // The notice writes the pay as the wallet is written, here in Brazil's format.
+  SetLocale("pt_BR");
   const Case cases[] = {
-      {"AceitouFreteEmpresa1Porto", Destino::Porto, true, 0, 2500, "R$2.500"},
-      {"AceitouFreteEmpresa1Porto", Destino::Porto, false, 0, 1250, "R$1.250"},
-      {"AceitouFreteConcessionariaOficina", Destino::Oficina, false, -100, 1500, "R$1.600"},
-      {"AceitouFretePortoFazenda", Destino::Fazenda, true, 10, 5210, "R$5.200"},
-      {"AceitouFreteRefinariaPostoDG", Destino::Posto, false, 0, 2250, "R$2.250"},
+      {"AceitouFreteEmpresa1Porto", Destino::Porto, true, 0, 2500, "R$\u00a02.500"},
+      {"AceitouFreteEmpresa1Porto", Destino::Porto, false, 0, 1250, "R$\u00a01.250"},
+      {"AceitouFreteConcessionariaOficina", Destino::Oficina, false, -100, 1500, "R$\u00a01.600"},
+      {"AceitouFretePortoFazenda", Destino::Fazenda, true, 10, 5210, "R$\u00a05.200"},
+      {"AceitouFreteRefinariaPostoDG", Destino::Posto, false, 0, 2250, "R$\u00a02.250"},
   };
   for (const Case& c : cases) {
     SetUp();

@@ -2,6 +2,7 @@
 // arrival and its fares.
 #include <string>
 
+#include "core/dinheiro.h"
 #include "jobs/freight/entregas_fretes.h"
 #include "jobs/freight/fretes_tabela.h"
 #include "jobs/passengers/ativa_ped.h"
@@ -217,8 +218,7 @@ TEST_F(BusLines, ArrivalHoldsTheTimerAndPaysItsCityWhateverTheOrigin) {
                     .get();
     ASSERT_TRUE(b->Click());
     EXPECT_FLOAT_EQ(DataGame::Result, 100 + k.tarifa);
-    EXPECT_EQ(m->ValorDoFreteFinalizado->text,
-              "R$" + (k.dobrado ? fim->ValorDobrado : fim->ValorFrete));
+    EXPECT_EQ(m->ValorDoFreteFinalizado->text, MoneyText(k.tarifa));
     EXPECT_EQ(m->cronometroTextPassageiros[0]->text, "00:00MIN");
     EXPECT_FALSE(c->RotaGPS(k.destino)->enabled());
     EXPECT_FALSE(fim->ToDentro);

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "core/data_game.h"
+#include "core/dinheiro.h"
 #include "jobs/passengers/roleta.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/random.h"
@@ -95,8 +96,8 @@ TEST(PrizeWheel, PaysItsSectorOnceWhenItStopsAndTicksOnEveryChange) {
   EXPECT_GT(mudancas, 8);  // it went round at least once
   EXPECT_EQ(w.tique->playCount(), mudancas);
   EXPECT_EQ(DataGame::Result, static_cast<float>(w.r->premios[w.r->resultadoFinal]));
-  EXPECT_EQ(w.texto->text, "PARABÉNS, VOCÊ GANHOU: " +
-                               std::to_string(w.r->premios[w.r->resultadoFinal]) + "R$");
+  EXPECT_EQ(w.texto->text,
+            "PARABÉNS, VOCÊ GANHOU: " + MoneyText(w.r->premios[w.r->resultadoFinal]));
   EXPECT_TRUE(w.voltar->activeSelf());
   EXPECT_FALSE(w.botao->activeSelf());
   DataGame::Result = 0;

@@ -142,8 +142,8 @@ TEST_F(DealershipTest, TheScreenReadsTheCatalogueNamesNeverTheCodeNames) {
       for (const VehicleModel& m : VehicleCatalogue())
         EXPECT_EQ(t->text.find(m.model), std::string::npos) << t->text << " on " << t->name();
   }
-  EXPECT_EQ(ShowroomPrice(0), "R$ 0");
-  EXPECT_EQ(ShowroomPrice(25000), "R$ 25000");
+  EXPECT_EQ(ShowroomPrice(0), "R$\u00a00");
+  EXPECT_EQ(ShowroomPrice(25000), "R$\u00a025.000");
 }
 
 TEST_F(DealershipTest, TheFirstTruckBusAndVanAreFreeAndTheRestClimb) {

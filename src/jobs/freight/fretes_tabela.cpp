@@ -125,18 +125,6 @@ std::string FormatarCronometro(double segundos) {
   return buf;
 }
 
-std::string FormatarValor(float reais) {
-  std::string digitos = std::to_string(std::lround(reais));
-  bool negativo = !digitos.empty() && digitos[0] == '-';
-  if (negativo) digitos.erase(0, 1);
-  std::string out;
-  for (size_t i = 0; i < digitos.size(); ++i) {
-    if (i > 0 && (digitos.size() - i) % 3 == 0) out += '.';
-    out += digitos[i];
-  }
-  return negativo ? "-" + out : out;
-}
-
 const Truck_Manager* Tipo(const Truck_Manager* tm) {
   if (!tm) return nullptr;
   return tm->Controlador ? tm->Controlador.get() : tm;

@@ -59,9 +59,6 @@ inline constexpr float kVagaFixaCeasa[3] = {-283.9f, 1.77f, -1093.93f};
 std::string FormatarCronometro(double segundos);
 inline constexpr const char* kCronometroInicial = "0.00 MIN";
 
-// An amount as the boards and notices show it after "R$": 2600 reads "2.600".
-std::string FormatarValor(float reais);
-
 // The kind flags of a registry live on its Controlador (the registry itself when unset).
 const Truck_Manager* Tipo(const Truck_Manager* tm);
 

@@ -122,7 +122,7 @@ void TerminaFrete::Completar(bool dobrado) {
   if (aviso) {
     aviso->StartCoroutine("AvisoEntregaConcluida", aviso->AvisoEntregaConcluida());
     if (aviso->ValorDoFreteFinalizado)
-      aviso->ValorDoFreteFinalizado->text = "R$" + (dobrado ? ValorDobrado : ValorFrete);
+      aviso->ValorDoFreteFinalizado->text = dobrado ? ValorDobrado : ValorFrete;
   }
   if (fretes)
     if (ExemploGPS* rota = fretes->RotaGPS(destino_).get()) rota->SetEnabled(false);

@@ -23,8 +23,9 @@ class TerminaFrete : public Component {
   // Switched off on completion: the point object itself, so that the point goes with the job.
   Ref<GameObject> IconePonto;
   Ref<MeshRenderer> Icone, Icone2;  // the point's markers, off while the player is inside
-  std::string ValorFrete;           // shown after "R$" on a normal delivery
-  std::string ValorDobrado;         // shown after "R$" on a doubled delivery
+  // The amounts the notice shows, currency and all, written as every money text is (MoneyText).
+  std::string ValorFrete;           // on a normal delivery
+  std::string ValorDobrado;         // on a doubled delivery
   bool ToDentro = false;            // run-time: the player is inside
   Ref<Truck_Manager> truckmanagerCode;
 

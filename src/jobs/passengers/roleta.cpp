@@ -77,7 +77,7 @@ void Roleta::MostrarResultado() {
                    : 0;
   if (Text* t = textoResultado.get()) {
     t->gameObject()->SetActive(true);
-    t->text = "PARABÉNS, VOCÊ GANHOU: " + std::to_string(premio) + "R$";
+    t->text = "PARABÉNS, VOCÊ GANHOU: " + MoneyText(premio);
   }
   if (girarRoletaBtn) girarRoletaBtn->SetActive(false);
   if (VaiproMenu) VaiproMenu->SetActive(true);

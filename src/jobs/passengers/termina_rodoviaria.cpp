@@ -108,7 +108,7 @@ void TerminaRodoviaria::Receber(bool dobrado) {
   if (aviso) aviso->StartCoroutine("AvisoEntregaConcluida", aviso->AvisoEntregaConcluida());
   StartCoroutine("DescidaPassageiros", DescidaPassageiros());
   if (aviso && aviso->ValorDoFreteFinalizado)
-    aviso->ValorDoFreteFinalizado->text = "R$" + (dobrado ? ValorDobrado : ValorFrete);
+    aviso->ValorDoFreteFinalizado->text = dobrado ? ValorDobrado : ValorFrete;
   if (linhas)
     if (ExemploGPS* rota = linhas->RotaGPS(cidade_).get()) rota->SetEnabled(false);
   if (EntregasPassageiros* relogio = Relogio()) {

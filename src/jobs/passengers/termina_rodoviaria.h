@@ -24,8 +24,9 @@ class TerminaRodoviaria : public Component {
   Ref<GameObject> IconeCidade;
   Ref<MeshRenderer> Icone, Icone2;  // the point's markers, off while the player is inside
   Ref<GameObject> Empty;
-  std::string ValorFrete;    // shown after "R$" on a normal collection
-  std::string ValorDobrado;  // shown after "R$" on a doubled one
+  // The amounts the notice shows, currency and all, written as every money text is (MoneyText).
+  std::string ValorFrete;    // on a normal collection
+  std::string ValorDobrado;  // on a doubled one
   bool ToDentro = false;     // run-time: the player is inside
   Ref<Truck_Manager> truckmanagerCode;
 

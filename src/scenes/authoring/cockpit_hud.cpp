@@ -1,5 +1,6 @@
 #include "scenes/authoring/cockpit_hud.h"
 
+#include "core/dinheiro.h"
 #include "custom/skins.h"
 #include "platform/ui/color_picker.h"
 
@@ -618,9 +619,10 @@ Manager_Truck* BuildCockpitHud(Engine& e, Transform* canvas) {
   BuildFreeCamera(e, c, m);
 
   // --- towing, inspections, rest stops ---
-  m->CanvasGuincho = h.Screen(c, "CanvasGuincho", "GUINCHO: R$ 500");
+  m->CanvasGuincho = h.Screen(c, "CanvasGuincho", "GUINCHO: " + MoneyText(500));
   m->Guinchar =
-      h.Btn(&m->CanvasGuincho->transform(), "Guinchar", "GUINCHAR R$ 500", {250, 250, 300, 60});
+      h.Btn(&m->CanvasGuincho->transform(), "Guinchar", "GUINCHAR " + MoneyText(500),
+            {250, 250, 300, 60});
   m->GuincharAnuncio = h.Btn(&m->CanvasGuincho->transform(), "GuincharAnuncio",
                              "GUINCHAR GRÁTIS (ANÚNCIO)", {650, 250, 340, 60});
   m->FechaGuinchoBTN =

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/dinheiro.h"
 #include "jobs/freight/engata_carreta.h"
 #include "jobs/freight/enter_deposito.h"
 #include "jobs/freight/entregas_fretes.h"
@@ -150,7 +151,7 @@ EntregasFretes* BuildFreightSystem(Engine& e, Transform* group, const RegionMap&
       float y = 430 - 95.0f * static_cast<float>(row++);
       f->Miniatura(k) = MakeImage(e, b, tabela[k].miniatura, {150, y, 160, 80}, Color::white());
       f->Botao(k) = MakeButton(e, b, tabela[k].botao,
-                               std::string(d.nome) + "   R$ " + FormatarValor(d.pagamento),
+                               std::string(d.nome) + "   " + MoneyText(d.pagamento),
                                {530, y, 560, 70});
     }
     // The scene's own way out of a board left without a job.
@@ -176,8 +177,8 @@ EntregasFretes* BuildFreightSystem(Engine& e, Transform* group, const RegionMap&
                         {verde.r, verde.g, verde.b, 0.5f});
     end->Icone2 = MapPin(e, t, "IconeMapa", {0, 40, 0}, 30, "ui/mapa_entrega");
     end->IconePonto = go;
-    end->ValorFrete = FormatarValor(info.pagamento);
-    end->ValorDobrado = FormatarValor(2 * info.pagamento);
+    end->ValorFrete = MoneyText(info.pagamento);
+    end->ValorDobrado = MoneyText(2 * info.pagamento);
     go->SetActive(false);
     f->Ponto(d) = go;
     GameObject* target = e.CreateObject(info.rota, group);

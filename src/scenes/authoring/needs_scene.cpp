@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "core/dinheiro.h"
 #include "needs/abastece_combustivel.h"
 #include "needs/comidas.h"
 #include "needs/entrar_loja.h"
@@ -182,7 +183,7 @@ SavedFomeCombustivel* Necessidades(Engine& e, Transform* group, const RegionMap&
   Transform* ce = &s->CombustivelEmergencial->transform();
   u.Texto(ce, "CombustivelEmergencialTexto", "TANQUE VAZIO: COMBUSTÍVEL DE EMERGÊNCIA (10 L)",
           {320, 180, 620, 50}, 22);
-  s->CombustivelEmer1 = u.Botao(ce, "CombustivelEmer1", "PAGAR R$ 500", {170, 70, 280, 64});
+  s->CombustivelEmer1 = u.Botao(ce, "CombustivelEmer1", "PAGAR " + MoneyText(500), {170, 70, 280, 64});
   s->CombustivelEmerADS =
       u.Botao(ce, "CombustivelEmerADS", "GRÁTIS (ANÚNCIO)", {470, 70, 280, 64});
 
@@ -193,7 +194,7 @@ SavedFomeCombustivel* Necessidades(Engine& e, Transform* group, const RegionMap&
   u.Texto(h, "AvisoPassouMalTexto", "VOCÊ DESMAIOU DE FOME", {640, 470, 900, 60}, 40);
   u.Texto(h, "AvisoPassouMalHospital", "O HOSPITAL CUIDA DE VOCÊ; O VEÍCULO FICA ESTACIONADO LÁ.",
           {640, 410, 1000, 40}, 22);
-  s->PagarHospital = u.Botao(h, "PagarHospital", "HOSPITAL R$ 500", {480, 300, 300, 70});
+  s->PagarHospital = u.Botao(h, "PagarHospital", "HOSPITAL " + MoneyText(500), {480, 300, 300, 70});
   s->PagarHospitalADS = u.Botao(h, "PagarHospitalADS", "HOSPITAL GRÁTIS (ANÚNCIO)",
                                 {800, 300, 300, 70});
 
@@ -225,7 +226,7 @@ void Postos(Engine& e, Transform* group, const RegionMap& map, Transform* canvas
     Piso(e, go, map, size, {0.95f, 0.6f, 0.1f, 0.5f});
     GameObject* panel = u.Painel(canvas, "CanvasCombustivel" + p->name, {640, 210, 460, 130});
     Transform* t = &panel->transform();
-    u.Texto(t, "CanvasCombustivel" + p->name + "Texto", "SEGURE PARA ABASTECER: R$ 2 A CADA 0,2 L",
+    u.Texto(t, "CanvasCombustivel" + p->name + "Texto", "SEGURE PARA ABASTECER: " + MoneyText(2) + " A CADA 0,2 L",
             {230, 100, 440, 30}, 16);
     Button* pump = u.Botao(t, "Abastecer" + p->name, "ABASTECER", {230, 45, 260, 64});
     Ref<AbasteceCombustivel> ref = bomba;
@@ -362,8 +363,7 @@ void Lojas_(Engine& e, Transform* group, const RegionMap& map, Manager_Truck& m,
   int row[2] = {0, 0};
   for (const ItemComida& item : dados.comidas) {
     int k = item.menu - 1, i = row[k]++;
-    char price[32];
-    std::snprintf(price, sizeof price, "R$ %.0f", item.preco);
+    const std::string price = MoneyText(item.preco);
     Button* b = u.Botao(&menus[k]->transform(), item.botao,
                         item.nome + "\n" + price + "   " + item.textoComida,
                         {200 + 320.0f * (i % 2), 285 - 100.0f * (i / 2), 300, 86});

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/dinheiro.h"
 #include "jobs/freight/fretes_tabela.h"
 #include "jobs/passengers/enter_rodoviaria.h"
 #include "jobs/passengers/entregas_passageiros.h"
@@ -142,7 +143,7 @@ EntregasPassageiros* BuildPassengerSystem(Engine& e, Transform* group, const Reg
       const InfoCidade& destino = Info(tabela[k].destino);
       float y = 350 - 95.0f * static_cast<float>(linha++);
       c->Botao(k) = MakeButton(e, b, tabela[k].botao,
-                               std::string(destino.exibido) + "   R$ " + FormatarValor(destino.tarifa),
+                               std::string(destino.exibido) + "   " + MoneyText(destino.tarifa),
                                {450, y, 640, 75});
     }
     // The scene's way out of a panel left without a line.
@@ -166,8 +167,8 @@ EntregasPassageiros* BuildPassengerSystem(Engine& e, Transform* group, const Reg
     fim->Icone2 = MapPin(e, tc, "IconeMapa", {0, 40, 0}, 30, "ui/mapa_entrega");
     // The marker is the point itself: the arrival closes with the alighting scene.
     fim->IconeCidade = chegada;
-    fim->ValorFrete = FormatarValor(info.tarifa);
-    fim->ValorDobrado = FormatarValor(2 * info.tarifa);
+    fim->ValorFrete = MoneyText(info.tarifa);
+    fim->ValorDobrado = MoneyText(2 * info.tarifa);
     Plataforma(e, tc, baiaChegada, 0, "Chegada" + nome);
     chegada->SetActive(false);
     c->Termina(cidade) = chegada;
@@ -177,9 +178,9 @@ EntregasPassageiros* BuildPassengerSystem(Engine& e, Transform* group, const Reg
         if (auto* texto = titulo->gameObject()->GetComponent<Text>())
           texto->text = std::string("CHEGADA — ") + info.exibido;
     const std::pair<Button*, std::string> rotulos[] = {
-        {BTNTerminaPassageirosDe(*cockpit, cidade).get(), "RECEBER R$ " + fim->ValorFrete},
+        {BTNTerminaPassageirosDe(*cockpit, cidade).get(), "RECEBER " + fim->ValorFrete},
         {BTNADSTerminaPassageirosDe(*cockpit, cidade).get(),
-         "RECEBER R$ " + fim->ValorDobrado + " (ANÚNCIO)"}};
+         "RECEBER " + fim->ValorDobrado + " (ANÚNCIO)"}};
     for (const auto& [botao, rotulo] : rotulos)
       if (botao)
         if (Transform* tt = botao->transform().Find("Text"))

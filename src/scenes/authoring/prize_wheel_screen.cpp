@@ -73,7 +73,7 @@ Roleta* BuildPrizeWheelScreen(Engine& e, Transform* canvas, GameObject* menuInic
   // The wheel: its rect, the drawn sectors, the 2D body and the tick, on one object.
   GameObject* roda = Panel(e, t, "Roleta", {640, 290, 470, 470});
   auto* desenho = roda->AddComponent<SectorWheel>();
-  for (int p : lista.premios) desenho->labels.push_back(std::to_string(p) + "R$");
+  for (int p : lista.premios) desenho->labels.push_back(MoneyText(p));
   desenho->colors = lista.cores;
   roda->AddComponent<Rigidbody2D>();
   auto* tique = roda->AddComponent<AudioSource>();

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/dinheiro.h"
 #include "flow/activate_car.h"
 #include "platform/engine/log.h"
 #include "platform/locale/currency.h"
@@ -90,7 +91,7 @@ AudioSource* Sound(GameObject* go, const char* clip, float spatial, bool loop = 
 }
 
 std::string Money(float reais) {
-  return FormatCurrencyC0(reais);
+  return MoneyText(reais);
 }
 
 // A HUD panel with a title, a line of text and (when `button` is named) one button.
