@@ -1,5 +1,7 @@
 #include "platform/render/hud_painter.h"
 
+#include "platform/render/text_layout.h"
+
 #include "platform/ui/color_picker.h"
 
 #include <algorithm>
@@ -50,43 +52,25 @@ void DrawImage(const HudFrame& f, const Box& b, const Image& img, const Selectab
   }
 }
 
-// Lines of text broken at spaces to fit the width, and at explicit newlines.
-std::vector<std::pair<const char*, const char*>> WrapLines(ImFont* font, float size,
-                                                           const std::string& s, float width) {
-  std::vector<std::pair<const char*, const char*>> lines;
-  const char* p = s.data();
-  const char* end = p + s.size();
-  float scale = size / font->FontSize;
-  while (p < end) {
-    const char* nl = std::find(p, end, '\n');
-    const char* q = p;
-    while (q < nl) {
-      const char* brk = font->CalcWordWrapPositionA(scale, q, nl, std::max(width, 1.0f));
-      if (brk == q) ++brk;  // a word wider than the box still advances
-      const char* e = brk;
-      while (e > q && e[-1] == ' ') --e;
-      lines.emplace_back(q, e);
-      q = brk;
-      while (q < nl && *q == ' ') ++q;
-    }
-    if (nl == p) lines.emplace_back(p, p);
-    p = nl < end ? nl + 1 : end;
-  }
-  return lines;
-}
-
 void DrawText(const HudFrame& f, const Box& b, const std::string& text, float size, Color c,
               Text::Align align) {
   if (text.empty() || c.a <= 0 || size <= 0) return;
-  auto lines = WrapLines(f.font, size, text, b.w());
-  float lineH = size;
-  float y = b.y0 + (b.h() - lineH * static_cast<float>(lines.size())) / 2;
-  for (auto& [s, e] : lines) {
-    float w = f.font->CalcTextSizeA(size, FLT_MAX, 0, s, e).x;
+  ImFont* font = f.font;
+  TextMeasure measure = [font](const char* s, const char* e, float sz) {
+    return font->CalcTextSizeA(sz, FLT_MAX, 0, s, e).x;
+  };
+  TextLayout lay = LayOutText(text, size, b.w(), b.h(), measure);
+  float lineH = lay.size;
+  float y = b.y0 + (b.h() - lineH * static_cast<float>(lay.lines.size())) / 2;
+  for (std::string_view line : lay.lines) {
+    const char* s = line.data();
+    const char* e = s + line.size();
+    float w = measure(s, e, lay.size);
     float x = align == Text::Align::Left    ? b.x0
               : align == Text::Align::Right ? b.x1 - w
                                             : b.x0 + (b.w() - w) / 2;
-    f.drawList->AddText(f.font, size, ImVec2{std::round(x), std::round(y)}, PackColor(c), s, e);
+    if (s != e)
+      f.drawList->AddText(font, lay.size, ImVec2{std::round(x), std::round(y)}, PackColor(c), s, e);
     y += lineH;
   }
 }
