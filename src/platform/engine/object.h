@@ -38,6 +38,8 @@ class Transform : public Trackable {
   void SetParent(Transform* parent, bool worldPositionStays = true);
   // Last among its parent's children: drawn over its siblings on a canvas.
   void SetAsLastSibling();
+  // First among them: drawn under its siblings.
+  void SetAsFirstSibling();
 
   Vec3 localPosition{};
   Quat localRotation{};

@@ -419,6 +419,13 @@ Manager_Truck* BuildCockpitHud(Engine& e, Transform* canvas) {
     mais->onClick.AddListener([grupo] {
       if (grupo) grupo->SetActive(!grupo->activeSelf());
     });
+    // An action that opens a screen of its own puts the group away, so it does not stand
+    // behind that screen.
+    for (const char* abre : {"AbreGuinchoBTN", "Anim"})
+      if (Button* b = hud.Get<Button>(abre))
+        b->onClick.AddListener([grupo] {
+          if (grupo) grupo->SetActive(false);
+        });
   }
   sky->weatherLabel = m->Clima;
   m->UIButtonSensitivitySlider->onValueChanged.AddListener([self](float v) {
@@ -632,6 +639,9 @@ Manager_Truck* BuildCockpitHud(Engine& e, Transform* canvas) {
         m->FechaPintura, m->VoltaSkinInicio, m->EscolheVoltar, m->VoltaCorInicio,
         m->FechaGuinchoBTN})
     MarkBack(b.get());
+  // FECHAR is the dialog's way out (it also resumes the game); a second one would only confuse.
+  if (Transform* voltar = m->CanvasGuincho->transform().Find("CanvasGuinchoFechar"))
+    voltar->gameObject()->SetActive(false);
   auto inspection = [&](const std::string& sfx, Ref<GameObject>* start1, Ref<GameObject>* start2,
                         Ref<GameObject>* screen, Ref<GameObject>* icon1, Ref<GameObject>* icon2,
                         Manager_Truck::Objs* outcomes, Ref<Button>* go1, Ref<Button>* go2,
@@ -712,6 +722,8 @@ Manager_Truck* BuildCockpitHud(Engine& e, Transform* canvas) {
   h.Txt(&m->AvisoCaminhoFrete->transform(), "AvisoCaminhoFreteTexto", "SIGA A ROTA NO GPS",
         {280, 35, 540, 60}, 26);
   Ref<GameObject> timers = h.Panel(c, "Cronometros", {640, 630, 200, 40}, true, Color::clear());
+  // Under every screen and dialog of the canvas: the trip timer never shows through one.
+  timers->transform().SetAsFirstSibling();
   for (int i = 0; i < 12; ++i) {
     Ref<Text> t = h.Txt(&timers->transform(), "cronometroText" + std::to_string(i), "0.00 MIN",
                         {100, 20, 200, 40}, 22);

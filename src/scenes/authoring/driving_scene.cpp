@@ -1,4 +1,5 @@
 #include <string>
+#include <vector>
 
 #include "core/dinheiro.h"
 #include "flow/desativadores.h"
@@ -8,6 +9,7 @@
 #include "platform/engine/log.h"
 #include "platform/ui/back_key.h"
 #include "platform/ui/builder.h"
+#include "platform/ui/widgets.h"
 #include "platform/vehicle/chase_camera.h"
 #include "platform/vehicle/keyboard_driver.h"
 #include "platform/world/mesh_renderer.h"
@@ -193,10 +195,21 @@ void BuildDrivingScene(Engine& e, bool online) {
   spawn->SistemaPassageiros = passageiros;
 
   // The screens that cover the HUD draw over everything built before them (the trip timer,
-  // the top buttons), so no text shows through.
+  // the top buttons), so no text shows through: the named ones, whose own background is clear,
+  // and every dialog, a dark panel of a quarter of the screen or more.
   for (const char* n : {"CanvasGPS", "TelaMusicas", "CanvasTempo", "TelaAnim", "TelaAnimBUS",
-                        "CanvasConfigurações"})
+                        "CanvasConfigurações", "CanvasGeral"})
     if (GameObject* s = e.Find(n, true)) s->transform().SetAsLastSibling();
+  std::vector<Transform*> dialogs;
+  for (Transform* t : c->children()) {
+    auto* r = t->gameObject()->GetComponent<RectTransform>();
+    auto* img = t->gameObject()->GetComponent<Image>();
+    if (r && img && img->color.a >= 0.5f) {
+      RectTransform::Rect box = r->CanvasRect();
+      if (box.width * box.height >= 1280.0f * 720.0f / 4) dialogs.push_back(t);
+    }
+  }
+  for (Transform* t : dialogs) t->SetAsLastSibling();
 
   // Offline and online, the vehicle comes into being through the network session: this
   // device's own host offline, a game server online.

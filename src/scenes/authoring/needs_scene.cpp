@@ -150,9 +150,12 @@ SavedFomeCombustivel* Necessidades(Engine& e, Transform* group, const RegionMap&
   s->TempoSalvarFome = dados.tempoSalvarFome;
   s->TempoSalvarCombustivel = dados.tempoSalvarCombustivel;
 
-  // The gauges, over the dashboard: the top is the timer's and the banner ad's, the middle
-  // the secondary actions'.
-  GameObject* gauges = u.Painel(canvas, "Necessidades", {250, 500, 240, 52}, true,
+  // The gauges, in the left column under the mirror: the top is the timer's and the banner
+  // ad's, the middle the secondary actions'.
+  // Among the HUD's buttons, so that whatever puts the HUD away (a shop, passing out) puts the
+  // gauges away with it.
+  Transform* hud = m.AllButons ? &m.AllButons->transform() : canvas;
+  GameObject* gauges = u.Painel(hud, "Necessidades", {250, 500, 240, 52}, true,
                                 {0, 0, 0, 0.25f});
   Transform* g = &gauges->transform();
   u.Texto(g, "NecessidadesComida", "COMIDA", {40, 38, 76, 18}, 13);
