@@ -1,8 +1,10 @@
 #include "net/sync_root_and_pos.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
+#include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 
 namespace estrada {
@@ -17,6 +19,11 @@ float Wrap360(float a) {
 
 bool Finite(Vec3 v) {
   return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+float AngleBetween(float a, float b) {
+  const float d = Wrap360(a - b);
+  return std::min(d, 360.0f - d);
 }
 
 void SetHeight(Transform* t, float y) {
@@ -74,22 +81,56 @@ void SyncRootAndPos::InvokeCmd() {
   if (CapoClosed) CapoClosed->SetActive(!CapoOpen);
 }
 
+void SyncRootAndPos::SendIfMoved(int slot, int32_t number, Vec3 value, bool angles) {
+  Sent& last = sent_[slot];
+  const double now = gameObject()->engine().time().time;
+  bool moved = !last.any || now - last.at >= kResend - 1e-6;
+  if (!moved && angles)
+    moved = AngleBetween(value.y, last.value.y) >= kSteerStep ||
+            AngleBetween(value.z, last.value.z) >= kSteerStep;
+  if (!moved && !angles) moved = Distance(value, last.value) >= kHeightStep;
+  if (!moved) return;
+  CmdSync(number, value);
+  last = {value, now, true};
+}
+
+void SyncRootAndPos::RollByMovement() {
+  if (WhellOne.x != rollBase_) {
+    rollBase_ = WhellOne.x;
+    rolled_ = 0;
+  }
+  if (wheelRadius <= 0) return;
+  const Vec3 p = transform().position();
+  if (hasLastPosition_) {
+    const Vec3 step = p - lastPosition_;
+    if (step.magnitude() <= kMaxRollStep) {
+      const float metres = Dot(step, transform().forward());
+      rolled_ = Wrap360(rolled_ + metres / wheelRadius * (180.0f / 3.14159265f));
+    }
+  }
+  lastPosition_ = p;
+  hasLastPosition_ = true;
+}
+
 void SyncRootAndPos::InvokeRoot() {
   const size_t n = OtherRodas.size();
   if (isOwned()) {
     if (!isClient()) return;
-    if (RodaOne) CmdSync(3, Angles(*RodaOne));
-    if (RodaTwo) CmdSync(4, Angles(*RodaTwo));
+    if (RodaOne) SendIfMoved(0, 3, Angles(*RodaOne), true);
+    if (RodaTwo) SendIfMoved(1, 4, Angles(*RodaTwo), true);
     if (!TruckWithTwoChassis) return;
     const int32_t numbers[] = {10, 11, 12, 13};
     for (size_t k = 0; k < n && k < 4; ++k)
-      if (OtherRodas[k]) CmdSync(numbers[k], OtherRodas[k]->localPosition);
+      if (OtherRodas[k])
+        SendIfMoved(2 + static_cast<int>(k), numbers[k], OtherRodas[k]->localPosition, false);
     return;
   }
-  if (RodaOne) RodaOne->localRotation = Quat::Euler(WhellOne);
-  if (RodaTwo) RodaTwo->localRotation = Quat::Euler(WhellTwo);
+  RollByMovement();
+  const float roll = WhellOne.x + rolled_;
+  if (RodaOne) RodaOne->localRotation = Quat::Euler(roll, WhellOne.y, WhellOne.z);
+  if (RodaTwo) RodaTwo->localRotation = Quat::Euler(WhellTwo.x + rolled_, WhellTwo.y, WhellTwo.z);
   // The other wheels roll with front wheel one and never steer.
-  const Quat rolling = Quat::Euler(WhellOne.x, 0, 0);
+  const Quat rolling = Quat::Euler(roll, 0, 0);
   for (Ref<Transform>& r : OtherRodas)
     if (r) r->localRotation = rolling;
   if (RodaOne) RodaOne->localPosition = WheelsPositions;

@@ -1,6 +1,6 @@
 #pragma once
 // Keeps the AI traffic's container in the mesh batcher's roots: the container is looked up by
-// name every frame, as traffic may rebuild it.
+// name again whenever the one held is gone, as traffic may rebuild it.
 #include "platform/engine/object.h"
 #include "platform/world/mesh_batcher.h"
 
@@ -12,7 +12,12 @@ class Anexador : public Component {
   Ref<MeshBatcher> Otimizador;
   Ref<GameObject> TrafficHolder;
 
+  static constexpr long long kSearchEvery = 15;  // frames between searches while there is none
+
   void Update() override;
+
+ private:
+  long long lastSearch_ = -1;
 };
 
 }  // namespace estrada

@@ -3,6 +3,9 @@
 // and two-wheeled vehicles, and two real peers with catalogue vehicles.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <string>
@@ -139,6 +142,47 @@ TEST_F(Lone, CopiesPoseTheWheelsByTheirCount) {
   }
 }
 
+// Between the owner's rolling angles a copy rolls its wheels by how far it moved forward.
+TEST_F(Lone, CopiesRollTheirWheelsByTheirOwnMovement) {
+  sync->RodaOne = Part("FL", {-1, 0.5f, 2});
+  sync->RodaTwo = Part("FR", {1, 0.5f, 2});
+  sync->OtherRodas.emplace_back(Part("RL", {-1, 0.5f, -2}));
+  sync->wheelRadius = 0.5f;
+  sync->WhellOne = {40, 25, 0};
+  sync->WhellTwo = {40, 20, 0};
+  root->transform().SetRotation(Quat::Euler(0, 90, 0));  // facing +x
+  const float perMetre = 180.0f / 3.14159265f / 0.5f;    // degrees a metre
+  struct Step {
+    const char* what;
+    Vec3 move;       // world metres since the last pass
+    float newRoll;   // the owner's new rolling angle, or -1 for none
+    float expected;  // wheel one's rolling angle after the pass
+  } steps[] = {
+      {"standing", {0, 0, 0}, -1, 40},
+      {"half a metre forward", {0.5f, 0, 0}, -1, 40 + 0.5f * perMetre},
+      {"a quarter back", {-0.25f, 0, 0}, -1, 40 + 0.25f * perMetre},
+      {"sideways", {0, 0, 1}, -1, 40 + 0.25f * perMetre},
+      {"placed 50 m away", {50, 0, 0}, -1, 40 + 0.25f * perMetre},
+      {"the owner's value arrives", {0, 0, 0}, 100, 100},
+      {"and rolling goes on from it", {0.1f, 0, 0}, -1, 100 + 0.1f * perMetre},
+  };
+  for (const Step& st : steps) {
+    SCOPED_TRACE(st.what);
+    root->transform().SetPosition(root->transform().position() + st.move);
+    if (st.newRoll >= 0) sync->WhellOne.x = st.newRoll;
+    sync->InvokeRoot();
+    // Rolled by x, then steered about the vertical (Euler angles read back are ambiguous past
+    // 90 degrees of x, so the rotations are compared, to the float angle's precision).
+    constexpr float kDeg = 0.2f;
+    EXPECT_LT(AngleBetween(sync->RodaOne->localRotation, Quat::Euler(st.expected, 25, 0)), kDeg)
+        << "rolled, and steered as the owner steers";
+    const float twinRoll = st.expected - sync->WhellOne.x + sync->WhellTwo.x;
+    EXPECT_LT(AngleBetween(sync->RodaTwo->localRotation, Quat::Euler(twinRoll, 20, 0)), kDeg);
+    EXPECT_LT(AngleBetween(sync->OtherRodas[0]->localRotation, Quat::Euler(st.expected, 0, 0)),
+              kDeg);
+  }
+}
+
 TEST_F(Lone, ACommandWithoutASessionGoesNowhereAndSaysSo) {
   // No session here: the command goes nowhere and says so.
   sync->CmdSync(1, {1, 2, 3});
@@ -168,6 +212,12 @@ struct Partes : ::testing::Test {
   void Run(int frames) { RunFrames({host.get(), a.get()}, frames); }
   void RunSeconds(double s) { Run(static_cast<int>(s / 0.02)); }
 
+  // Client A's own vehicle.
+  ActivateCar* Mine() const {
+    for (ActivateCar* c : a->Vehicles())
+      if (c->isOwned()) return c;
+    return nullptr;
+  }
   // The vehicle `peer` knows that connection `owner`'s client drives.
   static SyncRootAndPos* Of(Peer& peer, int owner) {
     ActivateCar* car = peer.VehicleOwnedBy(owner);
@@ -176,9 +226,7 @@ struct Partes : ::testing::Test {
 };
 
 TEST_F(Partes, TheOwnersDoorsBonnetAndWheelsReachTheHostsCopy) {
-  ActivateCar* mine = nullptr;
-  for (ActivateCar* c : a->Vehicles())
-    if (c->isOwned()) mine = c;
+  ActivateCar* mine = Mine();
   ASSERT_NE(mine, nullptr);
   const int owner = mine->connectionToClient();
   SyncRootAndPos* own = mine->GetComponent<SyncRootAndPos>();
@@ -216,10 +264,76 @@ TEST_F(Partes, TheOwnersDoorsBonnetAndWheelsReachTheHostsCopy) {
   EXPECT_NEAR(copy->wheel2.y, 0.61f, 1e-5);
 }
 
+// The owner sends a wheel again at once when it steers or rides up or down past a small step,
+// and otherwise a second after its last send (the copies roll by themselves meanwhile).
+TEST_F(Partes, TheOwnerSendsAWheelPastAStepAtOnceAndSmallChangesASecondLater) {
+  ActivateCar* mine = Mine();
+  ASSERT_NE(mine, nullptr);
+  SyncRootAndPos* own = mine->GetComponent<SyncRootAndPos>();
+  SyncRootAndPos* server = Of(*host, mine->connectionToClient());
+  ASSERT_NE(server, nullptr);
+  EXPECT_GT(own->wheelRadius, 0.2f) << "the catalogue vehicle gives its wheels' radius";
+  RunSeconds(3.2);
+  mine->rcc_CarController->SetEnabled(false);
+  Transform* front = own->RodaOne.get();
+  Transform* rear = own->OtherRodas[0].get();
+  const float h = rear->localPosition.y;
+  // Each case: a change past the step, one under it, a second past it, a second under it.
+  struct Case {
+    const char* what;
+    std::function<void(int)> set;      // sets change 0 ... 3 on the owner's vehicle
+    std::function<bool(int)> arrived;  // the server holds change 0 ... 3
+  } cases[] = {
+      {"steering",
+       [&](int k) {
+         const float y[] = {10, 10.3f, 14, 14.2f};
+         front->localRotation = Quat::Euler(0, y[k], 0);
+       },
+       [&](int k) {
+         const float y[] = {10, 10.3f, 14, 14.2f};
+         return std::fabs(server->WhellOne.y - y[k]) < 0.02f;
+       }},
+      {"rolling alone",
+       [&](int k) {
+         const Vec3 e[] = {{0, 20, 0}, {30, 20, 0}, {30, 24, 0}, {60, 24, 0}};
+         front->localRotation = Quat::Euler(e[k]);
+       },
+       [&](int k) {
+         const Vec3 e[] = {{0, 20, 0}, {30, 20, 0}, {30, 24, 0}, {60, 24, 0}};
+         return std::fabs(server->WhellOne.x - e[k].x) < 0.02f &&
+                std::fabs(server->WhellOne.y - e[k].y) < 0.02f;
+       }},
+      {"suspension",
+       [&](int k) {
+         rear->localPosition.y = h + std::array{0.05f, 0.053f, 0.09f, 0.094f}[k];
+       },
+       [&](int k) {
+         return std::fabs(server->wheel1.y - (h + std::array{0.05f, 0.053f, 0.09f, 0.094f}[k])) <
+                1e-4f;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RunSeconds(1.2);  // whatever was due has gone
+    c.set(0);
+    RunSeconds(0.22);
+    EXPECT_TRUE(c.arrived(0)) << "a change past the step goes at the next pass";
+    c.set(1);
+    RunSeconds(0.4);
+    EXPECT_FALSE(c.arrived(1)) << "a change under the step waits";
+    c.set(2);
+    RunSeconds(0.22);  // still under a second since change 0 went
+    EXPECT_TRUE(c.arrived(2)) << "a change past the step goes even so";
+    c.set(3);
+    RunSeconds(0.5);
+    EXPECT_FALSE(c.arrived(3));
+    RunSeconds(0.8);
+    EXPECT_TRUE(c.arrived(3)) << "and a small change a second after the last send";
+  }
+}
+
 TEST_F(Partes, ATwoWheelVehicleSendsOnlyItsTwoWheelsAndUnknownNumbersChangeNothing) {
-  ActivateCar* mine = nullptr;
-  for (ActivateCar* c : a->Vehicles())
-    if (c->isOwned()) mine = c;
+  ActivateCar* mine = Mine();
   ASSERT_NE(mine, nullptr);
   SyncRootAndPos* own = mine->GetComponent<SyncRootAndPos>();
   SyncRootAndPos* server = Of(*host, mine->connectionToClient());
@@ -241,9 +355,7 @@ TEST_F(Partes, ATwoWheelVehicleSendsOnlyItsTwoWheelsAndUnknownNumbersChangeNothi
 }
 
 TEST_F(Partes, ACommandFromAnotherPlayerOnTheVehicleIsRefused) {
-  ActivateCar* mine = nullptr;
-  for (ActivateCar* c : a->Vehicles())
-    if (c->isOwned()) mine = c;
+  ActivateCar* mine = Mine();
   ASSERT_NE(mine, nullptr);
   // The host's player's vehicle, as client A knows it.
   ActivateCar* theirs = nullptr;
@@ -263,9 +375,7 @@ TEST_F(Partes, ACommandFromAnotherPlayerOnTheVehicleIsRefused) {
 }
 
 TEST_F(Partes, ANonFiniteVectorIsDroppedAndLogged) {
-  ActivateCar* mine = nullptr;
-  for (ActivateCar* c : a->Vehicles())
-    if (c->isOwned()) mine = c;
+  ActivateCar* mine = Mine();
   ASSERT_NE(mine, nullptr);
   SyncRootAndPos* server = Of(*host, mine->connectionToClient());
   const Vec3 before = server->WhellOne;

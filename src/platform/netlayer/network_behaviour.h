@@ -73,6 +73,15 @@ class NetworkIdentity : public Component {
   std::vector<NetworkBehaviour*> behaviours_;
 };
 
+// How often a client is sent a component's changes, by its distance from the object: within
+// `upTo` metres, at most every `interval` seconds (0 = every state pass). Tiers go outward; a
+// client past the last one is sent nothing until it comes within it, the changes meanwhile
+// folded into one record.
+struct StateTier {
+  float upTo;
+  float interval;
+};
+
 struct CommandOptions {
   // Off for commands any client may send (chat); on, a command from a client that does not own
   // the object is dropped.
@@ -117,6 +126,11 @@ class NetworkBehaviour : public Component {
   }
   SyncMask syncDirty() const { return syncDirty_; }
   void ClearSyncDirty() { syncDirty_ = 0; }
+
+  // The distance tiers of this component's changes to the variables of `tieredBits`; empty =
+  // the manager's near and far rule, which the other variables always follow.
+  virtual std::span<const StateTier> stateTiers() const { return {}; }
+  virtual SyncMask tieredBits() const { return ~SyncMask{0}; }
 
   // Called on a client after a state record changed variables (every bit for the initial one).
   virtual void OnSyncChanged(SyncMask /*changed*/, bool /*initial*/) {}

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <span>
 
 #include "platform/engine/log.h"
 
@@ -453,9 +455,9 @@ void NetworkManager::ServerHandle(int connection, std::span<const uint8_t> bytes
     return;
   }
   if (!c.introduced) {
-    RemoteInputLog().Write(LogLevel::Warning, "before introduction", Conn(connection),
-                           "dropped a message from " + Conn(connection) +
-                               " before it introduced itself");
+    RemoteInputLog().Write(
+        LogLevel::Warning, "before introduction", Conn(connection),
+        "dropped a message from " + Conn(connection) + " before it introduced itself");
     stats_.dropped++;
     return;
   }
@@ -479,11 +481,10 @@ void NetworkManager::ServerHandle(int connection, std::span<const uint8_t> bytes
     }
     stats_.dropped++;
   } else if (!std::holds_alternative<PongMessage>(m)) {
-    RemoteInputLog().Write(LogLevel::Warning, "server-only message", Conn(connection),
-                           std::string("dropped a ") +
-                               MessageKindName(static_cast<MessageKind>(bytes[0])) +
-                               " message sent by " + Conn(connection) +
-                               ": only the server sends these");
+    RemoteInputLog().Write(
+        LogLevel::Warning, "server-only message", Conn(connection),
+        std::string("dropped a ") + MessageKindName(static_cast<MessageKind>(bytes[0])) +
+            " message sent by " + Conn(connection) + ": only the server sends these");
     stats_.dropped++;
   }
 }
@@ -578,8 +579,25 @@ bool NetworkManager::Focus(const Connection& connection, Vec3& at) const {
   return false;
 }
 
+namespace {
+
+// Whether a change held back at `interval` seconds goes in the pass at `now`, the last pass
+// having been at `previous`: once in each interval, at a moment of its own for each object so a
+// client's held records do not all come in one burst.
+bool StateDue(uint32_t netId, float interval, double previous, double now) {
+  if (interval <= 0) return true;
+  const double phase = std::fmod(netId * 0.6180339887498949, 1.0) * interval;
+  return std::floor((now + phase) / interval) > std::floor((previous + phase) / interval);
+}
+
+}  // namespace
+
 void NetworkManager::ServerStatePass() {
   const double now = engine().time().unscaledTime;
+  const double previous = lastStatePass_;
+  lastStatePass_ = now;
+  const StateTier defaults[] = {{nearStateDistance, 0},
+                                {std::numeric_limits<float>::infinity(), farStateInterval}};
   std::vector<std::pair<int, Connection*>> targets;
   for (int c : readyConnections())
     if (IsRemoteReady(c)) targets.push_back({c, &connections_[c]});
@@ -601,8 +619,6 @@ void NetworkManager::ServerStatePass() {
   for (auto& [c, connPtr] : targets) {
     Connection& conn = *connPtr;
     if (conn.pending.empty()) continue;
-    const bool farFlush = now + 1e-6 >= conn.nextFarFlush;
-    if (farFlush) conn.nextFarFlush = now + farStateInterval;
     Vec3 focus{};
     const bool hasFocus = Focus(conn, focus);
     for (auto it = conn.pending.begin(); it != conn.pending.end();) {
@@ -614,20 +630,34 @@ void NetworkManager::ServerStatePass() {
         it = conn.pending.erase(it);
         continue;
       }
-      const bool near = !hasFocus || id->owner_ == c ||
-                        Distance(focus, id->transform().position()) <= nearStateDistance;
-      if (!near && !farFlush) {
-        ++it;
-        continue;
+      // The variables due for this client now: all of them for its own objects; the others by
+      // distance, under the component's tiers or the manager's near and far rule.
+      SyncMask send = it->second;
+      if (hasFocus && id->owner_ != c) {
+        const NetworkBehaviour* b = id->behaviours_[component];
+        const float d = Distance(focus, id->transform().position());
+        auto due = [&](std::span<const StateTier> tiers) {
+          for (const StateTier& t : tiers)
+            if (d <= t.upTo) return StateDue(netId, t.interval, previous, now);
+          return false;  // out of range: the changes wait, folded, in `pending`
+        };
+        std::span<const StateTier> tiers = b->stateTiers();
+        const SyncMask tiered = tiers.empty() ? 0 : b->tieredBits();
+        send = (due(defaults) ? send & ~tiered : 0) |
+               (!tiers.empty() && due(tiers) ? send & tiered : 0);
+        if (send == 0) {
+          ++it;
+          continue;
+        }
       }
-      auto& bytes = encoded[{it->first, it->second}];
+      auto& bytes = encoded[{it->first, send}];
       if (bytes.empty()) {
         StateMessage m;
         m.netId = netId;
         m.component = component;
         WriteStream rec(m.delta);
         std::string error;
-        if (!id->behaviours_[component]->WriteDelta(rec, it->second)) {
+        if (!id->behaviours_[component]->WriteDelta(rec, send)) {
           error = rec.error();
         } else if (!EncodeMessage(m, bytes, &error)) {
           bytes.clear();
@@ -639,7 +669,8 @@ void NetworkManager::ServerStatePass() {
         }
       }
       SendBytesTo(c, NetChannel::Reliable, bytes);
-      it = conn.pending.erase(it);
+      it->second &= ~send;
+      it = it->second ? std::next(it) : conn.pending.erase(it);
     }
   }
 }

@@ -62,7 +62,8 @@ class NetworkManager : public Component, public Subsystem {
   size_t transformBudgetBytesPerSecond = 20000;
   float priorityDistance = 100.0f;  // metres at which an object's movement counts half as much
   // State of objects farther than this from a client (metres) reaches it only every
-  // `farStateInterval` seconds, the changes in between folded into one record.
+  // `farStateInterval` seconds, the changes in between folded into one record; a component
+  // may give tiers of its own (NetworkBehaviour::stateTiers).
   float nearStateDistance = 150.0f;
   float farStateInterval = 1.0f;
   int maxCommandsPerFrame = 256;  // per connection; the rest of a flood is dropped
@@ -149,7 +150,6 @@ class NetworkManager : public Component, public Subsystem {
     Ref<NetworkIdentity> focus;
     // Changes not yet sent to this client: (netId << 8 | component) -> dirty bits.
     std::unordered_map<uint64_t, SyncMask> pending;
-    double nextFarFlush = 0;
   };
 
   Engine& engine() const { return gameObject()->engine(); }
@@ -203,6 +203,7 @@ class NetworkManager : public Component, public Subsystem {
   Ref<GameObject> localPlayer_;
   uint32_t nextNetId_ = 1;
   double nextStatePass_ = 0;
+  double lastStatePass_ = -1e18;  // seconds; before any pass, every held change is due
   double nextTransformPass_ = 0;
   double lastTransformPass_ = 0;
   NetworkStats stats_;

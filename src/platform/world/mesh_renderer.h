@@ -3,6 +3,7 @@
 // Holds no GPU state; the front end caches that by mesh and texture.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/engine/mesh.h"
 #include "platform/engine/object.h"
@@ -23,12 +24,21 @@ class MeshRenderer : public Component {
 // A scene camera: the chase camera, the map camera, a mirror.
 class Camera : public Component {
  public:
-  float fieldOfView = 60;      // degrees, vertical
-  float nearClip = 0.3f;       // metres
-  float farClip = 2000;        // metres
+  Camera() { Registry().push_back(this); }
+  ~Camera() override { std::erase(Registry(), this); }
+  Camera(const Camera&) = delete;
+  Camera& operator=(const Camera&) = delete;
+  // Every camera alive in the process, oldest first. What asks every frame which camera draws
+  // the screen reads this rather than every object of its engine: a server or a client that
+  // holds a hundred vehicles has tens of thousands of objects and a handful of cameras.
+  static const std::vector<Camera*>& All() { return Registry(); }
+
+  float fieldOfView = 60;  // degrees, vertical
+  float nearClip = 0.3f;   // metres
+  float farClip = 2000;    // metres
   bool orthographic = false;
-  float orthographicSize = 100;  // half height in metres
-  int depth = 0;               // higher draws later
+  float orthographicSize = 100;        // half height in metres
+  int depth = 0;                       // higher draws later
   uint32_t cullingMask = 0xffffffffu;  // layers drawn
   // Viewport as fractions of the screen.
   float viewX = 0, viewY = 0, viewW = 1, viewH = 1;
@@ -38,6 +48,12 @@ class Camera : public Component {
   int targetWidth = 256, targetHeight = 144;  // pixels of that texture
   // Left and right swapped, as a mirror shows the road behind.
   bool mirrorImage = false;
+
+ private:
+  static std::vector<Camera*>& Registry() {
+    static std::vector<Camera*> cameras;
+    return cameras;
+  }
 };
 
 class Light : public Component {
@@ -45,7 +61,7 @@ class Light : public Component {
   enum class Kind { Directional, Point, Spot } kind = Kind::Point;
   Color color;
   float intensity = 1;
-  float range = 10;  // metres
+  float range = 10;      // metres
   float spotAngle = 60;  // degrees, full cone of a spot light, about its object's forward
 };
 

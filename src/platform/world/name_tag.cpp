@@ -17,7 +17,9 @@ Camera* NameTag::ScreenCamera(Engine& e) {
   lastEngine = &e;
   lastFrame = e.time().frameCount;
   Camera* best = nullptr;
-  for (Camera* c : e.FindObjectsOfType<Camera>(false)) {
+  for (Camera* c : Camera::All()) {
+    GameObject* go = c->gameObject();
+    if (!go || &go->engine() != &e || go->destroyed()) continue;
     if (!c->isActiveAndEnabled() || !c->targetTexture.empty() || c->orthographic) continue;
     if (c->viewW < 0.99f || c->viewH < 0.99f) continue;
     if (!best || c->depth > best->depth) best = c;

@@ -24,8 +24,9 @@
 #include "platform/engine/log.h"
 #include "platform/netlayer/network_manager.h"
 #include "platform/physics/collider.h"
-#include "platform/services/toasts.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/physics/wheel_collider.h"
+#include "platform/services/toasts.h"
 #include "platform/vehicle/chase_camera.h"
 #include "platform/vehicle/keyboard_driver.h"
 #include "platform/vehicle/vehicle_controller.h"
@@ -128,12 +129,14 @@ void AddDoorsAndWheels(GameObject* vehicle, Truck_Manager* tm, VehicleController
       w.visual = pivot->gameObject();
     }
     Ref<Transform> r(drawn);
-    if (w.steer && !sync->RodaOne)
+    if (w.steer && !sync->RodaOne) {
       sync->RodaOne = r;
-    else if (w.steer && !sync->RodaTwo)
+      if (w.collider) sync->wheelRadius = w.collider->radius;
+    } else if (w.steer && !sync->RodaTwo) {
       sync->RodaTwo = r;
-    else
+    } else {
       sync->OtherRodas.push_back(r);
+    }
   }
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <span>
+
 #include "platform/netlayer/network_fixture.h"
 #include "platform/netlayer/network_manager.h"
 
@@ -208,6 +210,81 @@ TEST_F(Session, malformed_packets_are_dropped_and_the_server_keeps_serving) {
   RunFrames(all(), 6);
   EXPECT_TRUE(c2.VehicleOwnedBy(1)->Horn);
   EXPECT_EQ(c1.chat->ms1, "[Bia]: ainda aqui");
+}
+
+// A server object of which clients need `valor` often only near it; `outro` follows the
+// manager's rule (every pass within 150 m, every second farther).
+class Placa : public SyncBehaviour<Placa> {
+ public:
+  int32_t valor = 0, outro = 0;
+  using Sync = SyncTable<Placa, &Placa::valor, &Placa::outro>;
+  static constexpr StateTier kTiers[] = {{10, 0}, {50, 1.0f}};
+  std::span<const StateTier> stateTiers() const override { return kTiers; }
+  SyncMask tieredBits() const override { return Bit<&Placa::valor>(); }
+  void Set(int32_t v) {
+    SetSyncVar<&Placa::valor>(v);
+    SetSyncVar<&Placa::outro>(v);
+  }
+  int records = 0, otherRecords = 0;
+  void OnSyncChanged(SyncMask changed, bool initial) override {
+    if (initial) return;
+    records += (changed & Bit<&Placa::valor>()) != 0;
+    otherRecords += (changed & Bit<&Placa::outro>()) != 0;
+  }
+};
+
+TEST_F(Session, a_components_distance_tiers_set_how_often_each_client_gets_its_changes) {
+  constexpr int kPlaca = 2;
+  for (Peer* p : all())
+    p->nm->RegisterPrefab(kPlaca, [](Engine& e) {
+      GameObject* g = e.CreateObject("Placa");
+      g->AddComponent<NetworkIdentity>();
+      g->AddComponent<Placa>();
+      return g;
+    });
+  // The clients' vehicles stand at the origin; the object changes at every frame for 2 s.
+  struct Case {
+    float distance;   // metres from the clients
+    int least, most;  // records of `valor` each client takes in the 2 s (10 passes a second)
+    int otherLeast, otherMost;  // and of `outro`
+  } cases[] = {{5, 19, 21, 19, 21}, {30, 2, 3, 19, 21}, {80, 0, 0, 19, 21}, {200, 0, 0, 2, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.distance);
+    GameObject* g = host.nm->InstantiatePrefab(kPlaca, {c.distance, 0, 0});
+    ASSERT_TRUE(host.nm->Spawn(g));
+    RunFrames(all(), 6);
+    auto* server = g->GetComponent<Placa>();
+    auto copy = [&](Peer& p) {
+      NetworkIdentity* id = p.nm->FindObject(server->netId());
+      return id ? id->GetComponent<Placa>() : nullptr;
+    };
+    ASSERT_NE(copy(c1), nullptr);
+    for (int frame = 1; frame <= 100; ++frame) {
+      server->Set(frame);
+      RunFrames(all(), 1);
+    }
+    for (Peer* p : {&c1, &c2}) {
+      EXPECT_GE(copy(*p)->records, c.least);
+      EXPECT_LE(copy(*p)->records, c.most);
+      EXPECT_GE(copy(*p)->otherRecords, c.otherLeast);
+      EXPECT_LE(copy(*p)->otherRecords, c.otherMost);
+      if (c.least > 0) {
+        EXPECT_GE(copy(*p)->valor, 100 - 50) << "a recent value, not an old one";
+      }
+    }
+    // Brought near, the client gets the newest value at the next pass, the held changes folded
+    // into one record.
+    const int before = copy(c1)->records;
+    const bool held = copy(c1)->valor != 100;
+    EXPECT_EQ(held, c.distance > 10) << "only the nearest case has the last change already";
+    g->transform().SetPosition({1, 0, 0});
+    RunFrames(all(), 6);
+    EXPECT_EQ(copy(c1)->valor, 100);
+    EXPECT_EQ(copy(c1)->outro, 100);
+    EXPECT_EQ(copy(c1)->records, before + (held ? 1 : 0));
+    host.nm->Despawn(g);
+    RunFrames(all(), 6);
+  }
 }
 
 TEST(NetworkRefusals, commands_and_rpcs_that_reach_the_wrong_peer_are_refused_by_name) {
