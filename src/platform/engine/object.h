@@ -154,8 +154,9 @@ class GameObject : public Trackable {
   std::string tag = "Untagged";
   LayerField layer{this};
   // Never moved once built (the scenery's walls): physics reads its pose once and then trusts
-  // it, instead of re-reading thousands of unmoving poses every step. Moving it anyway is not
-  // followed by its colliders.
+  // it, instead of re-reading thousands of unmoving poses every step, and the renderer keeps
+  // its shadow from frame to frame. Moving it anyway is followed by neither its colliders nor
+  // its shadow.
   bool isStatic = false;
 
   Transform& transform() { return transform_; }

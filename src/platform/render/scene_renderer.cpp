@@ -311,8 +311,15 @@ SceneRenderer::SceneRenderer(TextureCache& textures) : textures_(textures) {
 SceneRenderer::~SceneRenderer() {
   for (auto& [m, g] : meshes_) Release(g);
   ReleaseFrame();
-  if (shadow_fbo_) glDeleteFramebuffers(1, &shadow_fbo_);
-  if (shadow_tex_) glDeleteTextures(1, &shadow_tex_);
+  for (InsetPicture& p : insets_) {
+    glDeleteFramebuffers(1, &p.fbo);
+    glDeleteRenderbuffers(1, &p.color);
+    glDeleteRenderbuffers(1, &p.depth);
+  }
+  for (GLuint fbo : {shadow_fbo_, static_fbo_})
+    if (fbo) glDeleteFramebuffers(1, &fbo);
+  for (GLuint tex : {shadow_tex_, static_tex_})
+    if (tex) glDeleteTextures(1, &tex);
   if (rain_vao_) glDeleteVertexArrays(1, &rain_vao_);
   if (rain_vbo_) glDeleteBuffers(1, &rain_vbo_);
   for (const Lit& l : lit_)
@@ -545,11 +552,18 @@ void SceneRenderer::DrawShadowMap(const Camera* main) {
   if (!shadow_tex_ || shadow_size_ != size) {
     if (!shadow_tex_) glGenTextures(1, &shadow_tex_);
     if (!shadow_fbo_) glGenFramebuffers(1, &shadow_fbo_);
+    if (!static_tex_) glGenTextures(1, &static_tex_);
+    if (!static_fbo_) glGenFramebuffers(1, &static_fbo_);
     shadow_size_ = size;
-    MakeShadowTarget(shadow_tex_, shadow_fbo_, size);
-    glDrawBuffer(GL_NONE);
-    glReadBuffer(GL_NONE);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+    static_valid_ = false;
+    bool complete = true;
+    for (auto [tex, fbo] : {std::pair{static_tex_, static_fbo_}, {shadow_tex_, shadow_fbo_}}) {
+      MakeShadowTarget(tex, fbo, size);
+      glDrawBuffer(GL_NONE);
+      glReadBuffer(GL_NONE);
+      complete = complete && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    }
+    if (!complete) {
       Log::Error("render: the shadow map is incomplete; drawing without shadows");
       shadows = ShadowQuality::Disable;
       return;
@@ -570,23 +584,37 @@ void SceneRenderer::DrawShadowMap(const Camera* main) {
   }
   float half = std::max(1.0f, shadowDistance / 2);
   Vec3 center = eye + Vec3{ahead.x, 0, ahead.z} * (half * 0.5f);
-  Vec3 sunDir = -sun_.toSun;  // the way the light travels
+  // The sun crosses the sky a little every frame: the map follows it in steps of a fraction of
+  // a degree, so the static casters' map is kept in between.
+  if (Dot(shadow_sun_, sun_.toSun) < std::cos(kSunStepDegrees * 3.14159265f / 180))
+    shadow_sun_ = sun_.toSun;
+  Vec3 sunDir = -shadow_sun_;  // the way the light travels
   Quat q = Quat::LookRotation(sunDir, std::fabs(sunDir.y) > 0.99f ? Vec3::forward() : Vec3::up());
-  // Whole texels in the sun's view, so the shadows' edges do not crawl as the camera moves.
+  // The box stays where it is until the view has moved a step (a fifth of its half side) away
+  // from it along one of the sun's axes, and then moves to a whole number of steps, each a whole
+  // number of texels: the shadows' edges do not crawl as the camera moves or sways, and between
+  // two moves the static casters' map is kept.
   shadow_texel_ = 2 * half / static_cast<float>(size);
+  const float step = shadow_texel_ * std::max(1.0f, std::round(half * 0.2f / shadow_texel_));
   Vec3 right = q * Vec3::right(), up = q * Vec3::up();
-  float cx = Dot(center, right), cy = Dot(center, up);
-  center = center + right * (std::round(cx / shadow_texel_) * shadow_texel_ - cx) +
-           up * (std::round(cy / shadow_texel_) * shadow_texel_ - cy);
+  bool stays = static_valid_;
+  for (Vec3 axis : {right, up, sunDir})
+    stays = stays && std::fabs(Dot(center - shadow_center_, axis)) <= step;
+  if (!stays) {
+    auto snap = [&](Vec3 axis) {
+      float c = Dot(center, axis);
+      return axis * (std::round(c / step) * step - c);
+    };
+    shadow_center_ = center + snap(right) + snap(up) + snap(sunDir);
+  }
+  center = shadow_center_;
   float back = half + 150;  // casters up to 150 m above the box still reach into it
   shadow_depth_ = back + half;
   light_vp_ = Mat4::Orthographic(half, 1, 0, shadow_depth_) * Mat4::View(center - sunDir * back, q);
 
   GLint previous = 0;
   glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
-  glBindFramebuffer(GL_FRAMEBUFFER, shadow_fbo_);
   glViewport(0, 0, size, size);
-  glClear(GL_DEPTH_BUFFER_BIT);
   glUseProgram(depth_program_);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
@@ -594,9 +622,43 @@ void SceneRenderer::DrawShadowMap(const Camera* main) {
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(1.5f, 2.0f);
   uint32_t mask = main ? main->cullingMask : 0xffffffffu;
+  auto isStatic = [](const Drawable& d) { return d.renderer->gameObject()->isStatic; };
+  StaticShadowKey key;
+  std::copy(std::begin(light_vp_.m), std::end(light_vp_.m), key.lightVP);
+  key.size = size;
+  key.mask = mask;
+  for (const Drawable& d : drawables_)
+    if (isStatic(d) && d.renderer->castShadows) {
+      ++key.count;
+      key.sum += reinterpret_cast<uintptr_t>(d.renderer);
+    }
+  if (!static_valid_ || !(key == static_key_)) {
+    glBindFramebuffer(GL_FRAMEBUFFER, static_fbo_);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    stats_.staticCasters = DrawCasters(mask, isStatic);
+    static_key_ = key;
+    static_valid_ = true;
+  }
+  // The static casters' depths, then the moving casters over them.
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, static_fbo_);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadow_fbo_);
+  glBlitFramebuffer(0, 0, size, size, 0, 0, size, size, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, shadow_fbo_);
+  stats_.shadowCasters =
+      stats_.staticCasters + DrawCasters(mask, [&](const Drawable& d) { return !isStatic(d); });
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glBindVertexArray(0);
+  glUseProgram(0);
+  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+  shadow_on_ = true;
+}
+
+template <class Pick>
+int SceneRenderer::DrawCasters(uint32_t mask, Pick pick) {
+  int drawn = 0;
   for (const Drawable& d : drawables_) {
     const MeshRenderer* r = d.renderer;
-    if (!r->castShadows || r->emissive || r->color.a < 0.5f) continue;
+    if (!r->castShadows || r->emissive || r->color.a < 0.5f || !pick(d)) continue;
     int layer = r->gameObject()->layer;
     if (layer < 0 || layer > 31 || !((mask >> layer) & 1u)) continue;
     Mat4 mvp = light_vp_ * d.model;
@@ -605,13 +667,73 @@ void SceneRenderer::DrawShadowMap(const Camera* main) {
     glUniformMatrix4fv(u_depth_mvp_, 1, GL_FALSE, mvp.m);
     glBindVertexArray(g->vao);
     glDrawElements(GL_TRIANGLES, g->count, GL_UNSIGNED_INT, nullptr);
-    ++stats_.shadowCasters;
+    ++drawn;
   }
-  glDisable(GL_POLYGON_OFFSET_FILL);
-  glBindVertexArray(0);
-  glUseProgram(0);
-  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
-  shadow_on_ = true;
+  return drawn;
+}
+
+void SceneRenderer::DrawInsets(const Engine& engine, const Camera* main, int fw, int fh,
+                               GLuint into) {
+  std::vector<const Camera*> insets;
+  for (const Camera* c : engine.FindObjectsOfType<Camera>())
+    if (c != main && c->enabled() && (c->viewW < 0.999f || c->viewH < 0.999f) &&
+        (!main || c->depth > main->depth))
+      insets.push_back(c);
+  std::stable_sort(insets.begin(), insets.end(),
+                   [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+  // Pictures of cameras no longer drawn as insets go.
+  std::erase_if(insets_, [&](InsetPicture& p) {
+    if (p.camera && std::find(insets.begin(), insets.end(), p.camera.get()) != insets.end())
+      return false;
+    glDeleteFramebuffers(1, &p.fbo);
+    glDeleteRenderbuffers(1, &p.color);
+    glDeleteRenderbuffers(1, &p.depth);
+    return true;
+  });
+  const double now = Seconds();
+  for (const Camera* c : insets) {
+    int vx = static_cast<int>(c->viewX * static_cast<float>(fw));
+    int vy = static_cast<int>(c->viewY * static_cast<float>(fh));
+    int vw = std::max(1, static_cast<int>(c->viewW * static_cast<float>(fw)));
+    int vh = std::max(1, static_cast<int>(c->viewH * static_cast<float>(fh)));
+    auto it = std::find_if(insets_.begin(), insets_.end(),
+                           [&](const InsetPicture& p) { return p.camera.get() == c; });
+    if (it == insets_.end()) {
+      InsetPicture p;
+      p.camera = const_cast<Camera*>(c);
+      glGenFramebuffers(1, &p.fbo);
+      glGenRenderbuffers(1, &p.color);
+      glGenRenderbuffers(1, &p.depth);
+      insets_.push_back(p);
+      it = insets_.end() - 1;
+    }
+    InsetPicture& p = *it;
+    const bool resized = p.width != vw || p.height != vh;
+    if (resized) {
+      glBindRenderbuffer(GL_RENDERBUFFER, p.color);
+      glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, vw, vh);
+      glBindRenderbuffer(GL_RENDERBUFFER, p.depth);
+      glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, vw, vh);
+      glBindRenderbuffer(GL_RENDERBUFFER, 0);
+      glBindFramebuffer(GL_FRAMEBUFFER, p.fbo);
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, p.color);
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, p.depth);
+      p.width = vw;
+      p.height = vh;
+    }
+    if (resized || insetInterval <= 0 || now - p.drawnAt >= insetInterval - 1e-6) {
+      glBindFramebuffer(GL_FRAMEBUFFER, p.fbo);
+      glClearColor(sky.r, sky.g, sky.b, 1);
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+      DrawViewport(c, 0, 0, vw, vh, false);
+      p.drawnAt = now;
+      ++stats_.insetsDrawn;
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, p.fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, into);
+    glBlitFramebuffer(0, 0, vw, vh, vx, vy, vx + vw, vy + vh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, into);
 }
 
 void SceneRenderer::Draw(const Engine& engine, int width, int height) {
@@ -680,37 +802,20 @@ void SceneRenderer::Draw(const Engine& engine, int width, int height) {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   DrawView(main, fw, fh);
   stats_.localLights = std::min(static_cast<int>(lamps_.size()), kMaxLocalLights);
-  // Cameras with a viewport smaller than the screen (the minimap) draw over the main view, in
-  // depth order, each on a cleared patch of its own.
-  std::vector<const Camera*> insets;
-  for (const Camera* c : engine.FindObjectsOfType<Camera>())
-    if (c != main && c->enabled() && (c->viewW < 0.999f || c->viewH < 0.999f) &&
-        (!main || c->depth > main->depth))
-      insets.push_back(c);
-  std::stable_sort(insets.begin(), insets.end(),
-                   [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
-  for (const Camera* c : insets) {
-    int vx = static_cast<int>(c->viewX * static_cast<float>(fw));
-    int vy = static_cast<int>(c->viewY * static_cast<float>(fh));
-    int vw = std::max(1, static_cast<int>(c->viewW * static_cast<float>(fw)));
-    int vh = std::max(1, static_cast<int>(c->viewH * static_cast<float>(fh)));
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(vx, vy, vw, vh);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glDisable(GL_SCISSOR_TEST);
-    DrawView(c, fw, fh);
-  }
-
-  if (direct) {
-    glViewport(0, 0, width, height);
-    return;
-  }
-  // Resolve the samples, then scale the frame up to the window.
+  // Resolve the samples; cameras with a viewport smaller than the screen (the minimap) then go
+  // over the main view, in depth order, from their pictures.
   if (samples) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, frame_.msFbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, frame_.fbo);
     glBlitFramebuffer(0, 0, fw, fh, 0, 0, fw, fh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
   }
+  DrawInsets(engine, main, fw, fh, direct ? static_cast<GLuint>(target) : frame_.fbo);
+
+  if (direct) {
+    glViewport(0, 0, width, height);
+    return;
+  }
+  // Scale the frame up to the window.
   glBindFramebuffer(GL_READ_FRAMEBUFFER, frame_.fbo);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(target));
   glBlitFramebuffer(0, 0, fw, fh, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
@@ -743,6 +848,11 @@ void SceneRenderer::DrawViewport(const Camera* cam, int vx, int vy, int vw, int 
     vp = flip * vp;
   }
   uint32_t mask = cam ? cam->cullingMask : 0xffffffffu;
+  Vec3 eye = cam ? cam->gameObject()->transform().position() : kDefaultEye;
+  bool ortho = cam && cam->orthographic;
+  // Drawn into a texture (a mirror): only what comes near, without shadows or rain.
+  const bool picture = flipY && !ortho;
+  const float reach = picture ? std::max(1.0f, targetDrawDistance) : 0;
 
   std::vector<Item> opaque, transparent;
   for (const Drawable& d : drawables_) {
@@ -767,6 +877,10 @@ void SceneRenderer::DrawViewport(const Camera* cam, int vx, int vy, int vw, int 
       stretch = std::max(stretch, Vec3{d.model.at(0, c), d.model.at(1, c), d.model.at(2, c)}.magnitude());
     Item it{r,      mvp,     d.model,  {}, (vp * Vec4{pos.x, pos.y, pos.z, 1}).w, g->vao, g->count,
             {wc.x, wc.y, wc.z}, (g->boundsMax - g->boundsMin).magnitude() * 0.5f * stretch, 0};
+    if (picture && Distance(it.center, eye) - it.radius > reach) {
+      ++stats_.culled;
+      continue;
+    }
     std::copy(std::begin(d.normal), std::end(d.normal), it.normal);
     (d.blended ? transparent : opaque).push_back(it);
   }
@@ -777,8 +891,6 @@ void SceneRenderer::DrawViewport(const Camera* cam, int vx, int vy, int vw, int 
   std::stable_sort(opaque.begin(), opaque.end(),
                    [](const Item& a, const Item& b) { return a.depth < b.depth; });
 
-  Vec3 eye = cam ? cam->gameObject()->transform().position() : kDefaultEye;
-  bool ortho = cam && cam->orthographic;
   // Rain dims the daylight a little; the clouds have already greyed the sky.
   float wet = 1 - 0.2f * std::clamp(ortho ? 0.0f : rain, 0.0f, 1.0f);
 
@@ -824,7 +936,7 @@ void SceneRenderer::DrawViewport(const Camera* cam, int vx, int vy, int vw, int 
       }
 
   // Shadows in the perspective views (the map looks straight down from far away).
-  int shadowMode = shadow_on_ && !ortho ? static_cast<int>(shadows) : 0;
+  int shadowMode = shadow_on_ && !ortho && !picture ? static_cast<int>(shadows) : 0;
   const Lit& u = lit_[std::clamp(shadowMode, 0, 2) + (n > 0 ? 3 : 0)];
   glUseProgram(u.program);
   glUniform3f(u.sunDir, sun_.toSun.x, sun_.toSun.y, sun_.toSun.z);
@@ -918,7 +1030,7 @@ void SceneRenderer::DrawViewport(const Camera* cam, int vx, int vy, int vw, int 
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, 0);
   glActiveTexture(GL_TEXTURE0);
-  if (!ortho && rain > 0.001f) DrawRain(vp, eye);
+  if (!ortho && !picture && rain > 0.001f) DrawRain(vp, eye);
   glUseProgram(0);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);

@@ -31,6 +31,8 @@ struct RenderStats {
   int shadowCasters = 0;  // meshes drawn into the shadow map
   int localLights = 0;    // lamps lighting the main view
   int targets = 0;        // cameras drawn into their textures
+  int staticCasters = 0;  // static meshes drawn into the static shadow map (0: it was kept)
+  int insetsDrawn = 0;    // insets drawn afresh (the others copied from their last picture)
 };
 
 class SceneRenderer {
@@ -54,6 +56,14 @@ class SceneRenderer {
   int shadowMapSize = 2048;    // pixels per side
   float shadowDistance = 200;  // metres: side of the box around the view whose meshes cast
   int msaaSamples = 0;         // asked for; the GPU's most at most; 0 = none
+  // Insets (the minimap) are drawn into a picture of their own at most this often, seconds, and
+  // the last picture is copied into every frame in between: the map moves a metre or two
+  // between two pictures, and each picture draws the whole area around the vehicle. 0 = always.
+  double insetInterval = 0.1;
+  // Cameras drawing into a texture (the mirrors) draw only what comes within this many metres
+  // of them, and neither shadows nor rain streaks: a small picture of the road behind shows
+  // none of them, and they cost as much as in the main view.
+  float targetDrawDistance = 150;
   // Pixels of the 3D frame; never more than the window's; 0 = the window's.
   Resolution resolution{};
   // Used when the scene has no enabled directional Light: from above and a little behind.
@@ -119,6 +129,12 @@ class SceneRenderer {
   void GatherDrawables(const Engine& engine);
   void GatherLights(const Engine& engine);
   void DrawShadowMap(const Camera* main);
+  // Draws the casters that pass `pick` into the depth target bound now, seen from the sun.
+  template <class Pick>
+  int DrawCasters(uint32_t mask, Pick pick);
+  // The insets over the main view: each drawn into its picture when due, all then copied into
+  // `into` (a single-sample framebuffer holding the main view of fw x fh pixels).
+  void DrawInsets(const Engine& engine, const Camera* main, int fw, int fh, GLuint into);
   // One camera's view into its viewport of the framebuffer bound now, lit by the scene's lights
   // and the last shadow map (the stats add up over the views of a frame).
   void DrawView(const Camera* camera, int width, int height);
@@ -153,6 +169,30 @@ class SceneRenderer {
   } drawn_;
   // The sun's shadow map and where it was seen from.
   GLuint shadow_fbo_ = 0, shadow_tex_ = 0;
+  // The static casters' part of it, drawn again only when what it was drawn for changes: the
+  // box, the sun, the map's size, the camera's layers or the set of static casters.
+  struct StaticShadowKey {
+    float lightVP[16] = {};
+    int size = 0;
+    uint32_t mask = 0;
+    size_t count = 0;
+    uintptr_t sum = 0;
+    bool operator==(const StaticShadowKey&) const = default;
+  };
+  GLuint static_fbo_ = 0, static_tex_ = 0;
+  static constexpr float kSunStepDegrees = 0.5f;
+  Vec3 shadow_sun_{};     // the sun's direction the shadow map was last drawn for
+  Vec3 shadow_center_{};  // and the middle of its box
+  StaticShadowKey static_key_;
+  bool static_valid_ = false;
+  // Each inset's last picture.
+  struct InsetPicture {
+    Ref<Camera> camera;
+    GLuint fbo = 0, color = 0, depth = 0;
+    int width = 0, height = 0;
+    double drawnAt = 0;
+  };
+  std::vector<InsetPicture> insets_;
   int shadow_size_ = 0;
   bool shadow_on_ = false;
   Mat4 light_vp_;

@@ -137,6 +137,7 @@ void BuildSceneryObjects(Engine& e, Transform* root, const RegionMap& map, const
     GameObject* go = e.CreateObject(std::string(kGroupNames[static_cast<int>(t.group)]) + "_" +
                                         std::to_string(t.column) + "_" + std::to_string(t.row),
                                     &groups[static_cast<int>(t.group)]->transform());
+    go->isStatic = true;  // the renderer keeps the shadows of unmoving things
     auto* mr = go->AddComponent<MeshRenderer>();
     mr->mesh = t.mesh;
     mr->castShadows = t.group == SceneryGroup::Structures || t.group == SceneryGroup::Trees;

@@ -151,6 +151,102 @@ TEST_F(GraphicsTest, SunShadowsDarkenTheGroundBehindABoxUnlessDisabled) {
   EXPECT_FALSE(r->shadowsDrawn());
 }
 
+// Static things' shadows are drawn once and kept while the shadow box stays put; moving things'
+// shadows are drawn over them in every frame.
+TEST_F(GraphicsTest, StaticShadowsAreKeptAndMovingOnesRedrawnEachFrame) {
+  Camera* cam = AddCamera("Camera", {0, 9, -12}, {0, 0, 0});
+  Light* sun = AddLight("Sol", Light::Kind::Directional, {}, Vec3{-1, -1, 0.2f}, 0.8f);
+  AddMesh("Chao", Mesh::Quad(60, 60), {}, kFloor);
+  MeshRenderer* wall = AddMesh("Muro", Mesh::Box({2, 2, 2}), {-5, 1, 0}, kRed);
+  wall->gameObject()->isStatic = true;
+  MeshRenderer* car = AddMesh("Carro", Mesh::Box({2, 2, 2}), {4, 1, 0}, kRed);
+  r->ambient = {0.3f, 0.3f, 0.3f, 1};
+  r->shadows = ShadowQuality::HardOnly;
+  const Vec3 behindWall{-7.2f, 0, 0.4f};
+  auto shaded = [&](Vec3 p) {
+    Rgb shade = AtWorld(cam, p), open = AtWorld(cam, {0, 0, -3});
+    return shade.sum() * 2 < open.sum();
+  };
+  struct Step {
+    const char* what;
+    float carX;    // where the moving box stands
+    float sunY;    // the way the sunlight travels: (-1, sunY, 0.2)
+    bool redrawn;  // the static map drawn again in this frame
+  } steps[] = {
+      {"first frame", 4, -1, true},           {"nothing moved", 4, -1, false},
+      {"the moving box moved", 7, -1, false}, {"the sun turned", 7, -1.1f, true},
+      {"and stays", 7, -1.1f, false},
+  };
+  for (const Step& st : steps) {
+    SCOPED_TRACE(st.what);
+    car->gameObject()->transform().localPosition = {st.carX, 1, 0};
+    sun->gameObject()->transform().localRotation = Quat::LookRotation(Vec3{-1, st.sunY, 0.2f});
+    Frames(1);
+    EXPECT_EQ(r->stats().staticCasters > 0, st.redrawn);
+    Grab();  // draws the frame again, the static map kept
+    EXPECT_TRUE(shaded(behindWall)) << "the static box's shadow";
+    EXPECT_TRUE(shaded({st.carX - 2.2f, 0, 0.4f})) << "the moving box's shadow where it is";
+    if (st.carX != 4) {
+      EXPECT_FALSE(shaded({4 - 2.2f, 0, 0.4f})) << "and not where it was";
+    }
+  }
+}
+
+// An inset (the minimap) is drawn into its picture at most every insetInterval seconds; the
+// frames between show the last picture.
+TEST_F(GraphicsTest, AnInsetIsDrawnAtMostEveryIntervalAndItsPictureShownBetween) {
+  AddCamera("Camera", {0, 9, -12}, {0, 0, 0});
+  Camera* map = AddCamera("Mapa", {0, 30, -5}, {0, 0, 0});
+  map->orthographic = true;
+  map->orthographicSize = 10;
+  map->depth = 3;
+  map->viewX = 0.75f, map->viewY = 0.75f, map->viewW = 0.2f, map->viewH = 0.2f;
+  MeshRenderer* ground = AddMesh("Chao", Mesh::Quad(60, 60), {}, kGreen);
+  ground->emissive = true;
+  const int x = static_cast<int>(0.85f * kWidth), y = static_cast<int>((1 - 0.85f) * kHeight);
+  struct Step {
+    const char* what;
+    Color color;
+    double interval;
+    Color shown;
+    int drawn;
+  } steps[] = {
+      {"first frame", kGreen, 10, kGreen, 1},
+      {"changed, within the interval", kYellow, 10, kGreen, 0},
+      {"drawn at every frame", kYellow, 0, kYellow, 1},
+  };
+  for (const Step& st : steps) {
+    SCOPED_TRACE(st.what);
+    ground->color = st.color;
+    r->insetInterval = st.interval;
+    Frames(1);
+    EXPECT_EQ(r->stats().insetsDrawn, st.drawn);
+    Grab();
+    EXPECT_TRUE(Near(At(x, y), Of(st.shown), 10)) << At(x, y);
+  }
+}
+
+// Cameras drawing into a texture (the mirrors) leave out what lies past their reach.
+TEST_F(GraphicsTest, AMirrorDrawsOnlyWhatComesWithinItsReach) {
+  AddCamera("Camera", {0, 0, -10}, {0, 0, 0});
+  Camera* mirror = AddCamera("Espelho", {0, 0, -20}, {0, 0, -40});
+  mirror->targetTexture = "EspelhoTex";
+  mirror->farClip = 2000;
+  mirror->SetEnabled(false);
+  AddMesh("Longe", Mesh::Box({400, 200, 1}), {0, 0, -420}, kGreen)->emissive = true;
+  Transform* canvas = &ui::Panel(e, nullptr, "Canvas")->transform();
+  ui::MakeImage(e, canvas, "RetrovisorHUD", {640, 360, 400, 200}, Color::white())->sprite =
+      "EspelhoTex";
+  for (auto [reach, shown] : {std::pair{150.0f, kSky}, {600.0f, kGreen}}) {
+    SCOPED_TRACE(reach);
+    r->targetDrawDistance = reach;
+    r->requested.push_back(Ref<Camera>(mirror));
+    Frames(1);
+    Grab();
+    EXPECT_TRUE(Near(AtCanvas(640, 360), Of(shown), 10)) << AtCanvas(640, 360);
+  }
+}
+
 // A red box turned on its corner, drawn unlit against the sky: every pixel is one colour or the
 // other unless something mixes them at the edges.
 class EdgeTest : public GraphicsTest {
