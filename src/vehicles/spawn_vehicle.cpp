@@ -9,54 +9,14 @@
 
 namespace estrada {
 
-// One row per start place: where, which button, the ferry's side, the map camera, and whether
-// the freight system (else the passenger system) runs.
-struct SpawnVehicle::Lugar {
-  using S = SpawnVehicle;
-  Vec3 S::*pos;
-  Quat S::*rot;
-  Ref<Button> S::*botao;
-  void (S::*operacao)();
-  bool balsaIda;
-  Vec3 S::*camera;
-  bool frete;
-};
-
-using S = SpawnVehicle;
-const S::Lugar S::kLugares[11] = {
-    {&S::Casa, &S::RotCasa, &S::BTNCasa, &S::SpawnCasa, true, &S::CAMSãoCristovao, true},
-    {&S::SerraDourada, &S::RotSerraDourada, &S::BTNSerraDourada, &S::SpawnSerraDourada, true,
-     &S::CAMSerraDourada, true},
-    {&S::ValeDasAguas, &S::RotValeDasAguas, &S::BTNValeDasAguas, &S::SpawnValeDasAguas, false,
-     &S::CAMValeDasAguas, true},
-    {&S::SaoCristovao, &S::RotSaoCristovao, &S::BTNSaoCristovao, &S::SpawnSaoCristovao, true,
-     &S::CAMSãoCristovao, true},
-    {&S::SantaClara, &S::RotSantaClara, &S::BTNSantaClara, &S::SpawnSantaClara, true,
-     &S::CAMSantaClara, true},
-    {&S::Fazenda, &S::RotFazenda, &S::BTNFazenda, &S::SpawnFazenda, false, &S::CAMFazenda, true},
-    {&S::Refinaria, &S::RotRefinaria, &S::BTNRefinaria, &S::SpawnRefinaria, true,
-     &S::CAMRefinaria, true},
-    {&S::RodoviariaSerraDourada, &S::RotRodoviariaSerraDourada, &S::BTNRodoviariaSerraDourada,
-     &S::RodoviariaSpawnSerraDourada, true, &S::CAMSerraDourada, false},
-    {&S::RodoviariaValeDasAguas, &S::RotRodoviariaValeDasAguas, &S::BTNRodoviariaValeDasAguas,
-     &S::RodoviariaSpawnValeDasAguas, false, &S::CAMValeDasAguas, false},
-    {&S::RodoviariaSaoCristovao, &S::RotRodoviariaSaoCristovao, &S::BTNRodoviariaSaoCristovao,
-     &S::RodoviariaSpawnSaoCristovao, true, &S::CAMSãoCristovao, false},
-    {&S::RodoviariaSantaClara, &S::RotRodoviariaSantaClara, &S::BTNRodoviariaSantaClara,
-     &S::RodoviariaSpawnSantaClara, true, &S::CAMSantaClara, false},
-};
-
-void SpawnVehicle::SpawnCasa() { Spawn(kLugares[0]); }
-void SpawnVehicle::SpawnSerraDourada() { Spawn(kLugares[1]); }
-void SpawnVehicle::SpawnValeDasAguas() { Spawn(kLugares[2]); }
-void SpawnVehicle::SpawnSaoCristovao() { Spawn(kLugares[3]); }
-void SpawnVehicle::SpawnSantaClara() { Spawn(kLugares[4]); }
-void SpawnVehicle::SpawnFazenda() { Spawn(kLugares[5]); }
-void SpawnVehicle::SpawnRefinaria() { Spawn(kLugares[6]); }
-void SpawnVehicle::RodoviariaSpawnSerraDourada() { Spawn(kLugares[7]); }
-void SpawnVehicle::RodoviariaSpawnValeDasAguas() { Spawn(kLugares[8]); }
-void SpawnVehicle::RodoviariaSpawnSaoCristovao() { Spawn(kLugares[9]); }
-void SpawnVehicle::RodoviariaSpawnSantaClara() { Spawn(kLugares[10]); }
+using C = CameraMapa;
+const PorInicio<SpawnVehicle::Lugar> SpawnVehicle::kLugares = {
+    Lugar{true, C::SaoCristovao, true, 1},   Lugar{true, C::SerraDourada, true, 2},
+    Lugar{false, C::ValeDasAguas, true, 3},  Lugar{true, C::SaoCristovao, true, 4},
+    Lugar{true, C::SantaClara, true, 5},     Lugar{false, C::Fazenda, true, 6},
+    Lugar{true, C::Refinaria, true, 7},      Lugar{true, C::SerraDourada, false, 2},
+    Lugar{false, C::ValeDasAguas, false, 3}, Lugar{true, C::SaoCristovao, false, 4},
+    Lugar{true, C::SantaClara, false, 5}};
 
 void SpawnVehicle::Start() {
   Truck_Manager* reg = Truck_Manager::instancia.get();
@@ -67,26 +27,25 @@ void SpawnVehicle::Start() {
     if (CanvasSpawnBus && (kind->Onibus || kind->OnibusDD || kind->MicroOnibus))
       CanvasSpawnBus->SetActive(true);
   }
-  for (const Lugar& l : kLugares) {
-    if (Button* b = (this->*l.botao).get()) {
-      auto op = l.operacao;
-      b->onClick.AddListener([this, op] { (this->*op)(); });
-    }
+  for (int i = 0; i < kInicios; ++i) {
+    const Inicio lugar = static_cast<Inicio>(i);
+    if (Button* b = Botoes[lugar].get()) b->onClick.AddListener([this, lugar] { Spawn(lugar); });
   }
 }
 
-void SpawnVehicle::Spawn(const Lugar& l) {
+void SpawnVehicle::Spawn(Inicio lugar) {
+  const Lugar& l = kLugares[lugar];
   GameObject* canvas = (l.frete ? CanvasSpawnTruck : CanvasSpawnBus).get();
   if (canvas) canvas->SetActive(false);
   if (Truck_Manager* reg = Truck_Manager::instancia.get()) {
     // The registry sits on the vehicle's root object, which the controller drives.
     Transform& t = reg->gameObject()->transform();
-    t.SetPosition(this->*l.pos);
-    t.SetRotation(this->*l.rot);
+    t.SetPosition(Posicoes[lugar]);
+    t.SetRotation(Rotacoes[lugar]);
   }
   if (BalsaIda) BalsaIda->SetActive(l.balsaIda);
   if (BalsaVolta) BalsaVolta->SetActive(!l.balsaIda);
-  if (CameraGPS) CameraGPS->transform().SetPosition(this->*l.camera);
+  if (CameraGPS) CameraGPS->transform().SetPosition(Cameras[l.camera]);
   if (SistemaFretes) SistemaFretes->SetActive(l.frete);
   if (SistemaPassageiros) SistemaPassageiros->SetActive(!l.frete);
 }
@@ -99,17 +58,18 @@ void SetSpawn::Start() {
 
 void SetSpawn::Escolheu(int index) {
   bool onibus = Read(keys::Veiculo) == "Onibus";
-  // Freight places 1..7 are rows 0..6; bus stations 2..5 are rows 7..10.
-  const SpawnVehicle::Lugar* l = nullptr;
-  if (onibus && index >= 2 && index <= 5) l = &SpawnVehicle::kLugares[7 + index - 2];
-  if (!onibus && index >= 1 && index <= 7) l = &SpawnVehicle::kLugares[index - 1];
-  if (l && CodigoSpawn) {
-    position = CodigoSpawn.get()->*l->pos;
-    rotation = CodigoSpawn.get()->*l->rot;
+  // The place of the vehicle's kind with that number (a bus's are the stations).
+  for (int i = 0; i < kInicios && CodigoSpawn; ++i) {
+    const Inicio lugar = static_cast<Inicio>(i);
+    const SpawnVehicle::Lugar& l = SpawnVehicle::kLugares[lugar];
+    if (l.frete == onibus || l.numero != index) continue;
+    position = CodigoSpawn->Posicoes[lugar];
+    rotation = CodigoSpawn->Rotacoes[lugar];
     if (BalsaIda) {
-      BalsaIda->SetActive(l->balsaIda);
-      if (BalsaVolta) BalsaVolta->SetActive(!l->balsaIda);
+      BalsaIda->SetActive(l.balsaIda);
+      if (BalsaVolta) BalsaVolta->SetActive(!l.balsaIda);
     }
+    break;
   }
   if (Truck) Truck->SetActive(false);
   if (Onibus) Onibus->SetActive(false);

@@ -5,8 +5,31 @@
 
 #include "platform/engine/object.h"
 #include "platform/ui/widgets.h"
+#include "vehicles/cargas.h"
 
 namespace estrada {
+
+// The places a drive can begin: the seven freight places, then the four bus stations.
+enum class Inicio {
+  Casa,
+  SerraDourada,
+  ValeDasAguas,
+  SaoCristovao,
+  SantaClara,
+  Fazenda,
+  Refinaria,
+  RodoviariaSerraDourada,
+  RodoviariaValeDasAguas,
+  RodoviariaSaoCristovao,
+  RodoviariaSantaClara
+};
+inline constexpr int kInicios = 11;
+template <class T>
+using PorInicio = PorLugar<T, Inicio, kInicios>;
+
+// Where the map camera looks from when a drive begins near one of these.
+enum class CameraMapa { SaoCristovao, SerraDourada, ValeDasAguas, SantaClara, Fazenda, Refinaria };
+inline constexpr int kCamerasMapa = 6;
 
 // Offline: moves the player's vehicle to the chosen place, sets the ferry, the map camera and
 // which job system runs.
@@ -14,41 +37,41 @@ class SpawnVehicle : public Component {
  public:
   Ref<GameObject> CanvasSpawnTruck, CanvasSpawnBus;
   Ref<GameObject> BalsaIda, BalsaVolta;
-  Vec3 Casa, SerraDourada, ValeDasAguas, SaoCristovao, SantaClara, Fazenda, Refinaria;
-  Quat RotCasa, RotSerraDourada, RotValeDasAguas, RotSaoCristovao, RotSantaClara, RotFazenda,
-      RotRefinaria;
-  Ref<Button> BTNCasa, BTNSerraDourada, BTNValeDasAguas, BTNSaoCristovao, BTNSantaClara,
-      BTNFazenda, BTNRefinaria;
+  // Per start place, one array each indexed by Inicio; the scene objects keep the place names
+  // (BTNCasa ... BTNRodoviariaSantaClara). World positions, metres, and headings.
+  PorInicio<Vec3> Posicoes;
+  PorInicio<Quat> Rotacoes;
+  PorInicio<Ref<Button>> Botoes;
   Ref<GameObject> CameraGPS;
-  Vec3 CAMSãoCristovao, CAMSerraDourada, CAMValeDasAguas, CAMSantaClara, CAMFazenda,
-      CAMRefinaria;
-  Ref<Button> BTNRodoviariaSerraDourada, BTNRodoviariaValeDasAguas, BTNRodoviariaSaoCristovao,
-      BTNRodoviariaSantaClara;
-  Vec3 RodoviariaSerraDourada, RodoviariaValeDasAguas, RodoviariaSaoCristovao,
-      RodoviariaSantaClara;
-  Quat RotRodoviariaSerraDourada, RotRodoviariaValeDasAguas, RotRodoviariaSaoCristovao,
-      RotRodoviariaSantaClara;
+  // The map camera's positions (CAMSãoCristovao ... CAMRefinaria), metres.
+  PorLugar<Vec3, CameraMapa, kCamerasMapa> Cameras;
   Ref<GameObject> SistemaFretes, SistemaPassageiros;
 
   void Start() override;
 
-  void SpawnCasa();
-  void SpawnSerraDourada();
-  void SpawnValeDasAguas();
-  void SpawnSaoCristovao();
-  void SpawnSantaClara();
-  void SpawnFazenda();
-  void SpawnRefinaria();
-  void RodoviariaSpawnSerraDourada();
-  void RodoviariaSpawnValeDasAguas();
-  void RodoviariaSpawnSaoCristovao();
-  void RodoviariaSpawnSantaClara();
+  void SpawnCasa() { Spawn(Inicio::Casa); }
+  void SpawnSerraDourada() { Spawn(Inicio::SerraDourada); }
+  void SpawnValeDasAguas() { Spawn(Inicio::ValeDasAguas); }
+  void SpawnSaoCristovao() { Spawn(Inicio::SaoCristovao); }
+  void SpawnSantaClara() { Spawn(Inicio::SantaClara); }
+  void SpawnFazenda() { Spawn(Inicio::Fazenda); }
+  void SpawnRefinaria() { Spawn(Inicio::Refinaria); }
+  void RodoviariaSpawnSerraDourada() { Spawn(Inicio::RodoviariaSerraDourada); }
+  void RodoviariaSpawnValeDasAguas() { Spawn(Inicio::RodoviariaValeDasAguas); }
+  void RodoviariaSpawnSaoCristovao() { Spawn(Inicio::RodoviariaSaoCristovao); }
+  void RodoviariaSpawnSantaClara() { Spawn(Inicio::RodoviariaSantaClara); }
+  void Spawn(Inicio lugar);
 
-  struct Lugar;
-  static const Lugar kLugares[11];
-
- private:
-  void Spawn(const Lugar& lugar);
+  // What each start place sets besides the pose: the ferry's side, the map camera, whether the
+  // freight system (else the passenger system) runs, and the number the online choice
+  // (SetSpawn::Escolheu) gives it among its kind: freight places 1-7, bus stations 2-5.
+  struct Lugar {
+    bool balsaIda;
+    CameraMapa camera;
+    bool frete;
+    int numero;
+  };
+  static const PorInicio<Lugar> kLugares;
 };
 
 // Online: records the chosen pose for the networked vehicle, then starts the session.

@@ -52,14 +52,14 @@ class SpawnTest : public ::testing::Test {
     spawn->CameraGPS = camera;
     spawn->SistemaFretes = fretes;
     spawn->SistemaPassageiros = passageiros;
-    spawn->Casa = {-130, 0.91f, 200};
-    spawn->RotCasa = Quat::Euler(0, 180, 0);
-    spawn->Fazenda = {-2088.7f, 2.45f, -889.6f};
-    spawn->CAMSãoCristovao = {100, 350, 0};
-    spawn->CAMFazenda = {-2100, 350, -900};
-    spawn->RodoviariaSaoCristovao = {165, 0.91f, -102};
-    spawn->BTNCasa = engine.CreateObject("BTNCasa")->AddComponent<Button>();
-    spawn->BTNFazenda = engine.CreateObject("BTNFazenda")->AddComponent<Button>();
+    spawn->Posicoes[Inicio::Casa] = {-130, 0.91f, 200};
+    spawn->Rotacoes[Inicio::Casa] = Quat::Euler(0, 180, 0);
+    spawn->Posicoes[Inicio::Fazenda] = {-2088.7f, 2.45f, -889.6f};
+    spawn->Cameras[CameraMapa::SaoCristovao] = {100, 350, 0};
+    spawn->Cameras[CameraMapa::Fazenda] = {-2100, 350, -900};
+    spawn->Posicoes[Inicio::RodoviariaSaoCristovao] = {165, 0.91f, -102};
+    spawn->Botoes[Inicio::Casa] = engine.CreateObject("BTNCasa")->AddComponent<Button>();
+    spawn->Botoes[Inicio::Fazenda] = engine.CreateObject("BTNFazenda")->AddComponent<Button>();
     engine.EndBatch();
     engine.Frame();
   }
@@ -84,11 +84,11 @@ TEST_F(SpawnTest, EachKindSeesItsCanvas) {
 
 TEST_F(SpawnTest, FarmStartPutsTheFerryInItsReturnPositionAndTheCameraOverTheFarm) {
   Build(&Truck_Manager::CaminhaoCarreta);
-  spawn->BTNFazenda->Click();
+  spawn->Botoes[Inicio::Fazenda]->Click();
   EXPECT_FALSE(ida->activeSelf());
   EXPECT_TRUE(volta->activeSelf());
-  EXPECT_EQ(camera->transform().position(), spawn->CAMFazenda);
-  EXPECT_EQ(vehicle->transform().position(), spawn->Fazenda);
+  EXPECT_EQ(camera->transform().position(), spawn->Cameras[CameraMapa::Fazenda]);
+  EXPECT_EQ(vehicle->transform().position(), spawn->Posicoes[Inicio::Fazenda]);
   EXPECT_TRUE(fretes->activeSelf());
   EXPECT_FALSE(passageiros->activeSelf());
   EXPECT_FALSE(truckCanvas->activeSelf());
@@ -96,17 +96,17 @@ TEST_F(SpawnTest, FarmStartPutsTheFerryInItsReturnPositionAndTheCameraOverTheFar
 
 TEST_F(SpawnTest, HomeStartMovesTheMapCameraToSaoCristovao) {
   Build(&Truck_Manager::Van);
-  spawn->BTNCasa->Click();
-  EXPECT_EQ(camera->transform().position(), spawn->CAMSãoCristovao);
+  spawn->Botoes[Inicio::Casa]->Click();
+  EXPECT_EQ(camera->transform().position(), spawn->Cameras[CameraMapa::SaoCristovao]);
   EXPECT_TRUE(ida->activeSelf());
   EXPECT_FALSE(volta->activeSelf());
-  EXPECT_LT(AngleBetween(vehicle->transform().rotation(), spawn->RotCasa), 0.01f);
+  EXPECT_LT(AngleBetween(vehicle->transform().rotation(), spawn->Rotacoes[Inicio::Casa]), 0.01f);
 }
 
 TEST_F(SpawnTest, BusStationStartRunsThePassengerSystem) {
   Build(&Truck_Manager::Onibus);
   spawn->RodoviariaSpawnSaoCristovao();
-  EXPECT_EQ(vehicle->transform().position(), spawn->RodoviariaSaoCristovao);
+  EXPECT_EQ(vehicle->transform().position(), spawn->Posicoes[Inicio::RodoviariaSaoCristovao]);
   EXPECT_FALSE(fretes->activeSelf());
   EXPECT_TRUE(passageiros->activeSelf());
   EXPECT_FALSE(busCanvas->activeSelf());
@@ -126,11 +126,11 @@ TEST_F(SpawnTest, OnlineChoiceRecordsThePoseAndStartsTheSession) {
   set->Escolheu(1);
   EXPECT_EQ(set->position, (Vec3{1, 2, 3}));
   set->Escolheu(4);
-  EXPECT_EQ(set->position, spawn->RodoviariaSaoCristovao);
+  EXPECT_EQ(set->position, spawn->Posicoes[Inicio::RodoviariaSaoCristovao]);
   Prefs().SetString("Veiculo", "Truck");
   set->Local = true;
   set->Escolheu(6);
-  EXPECT_EQ(set->position, spawn->Fazenda);
+  EXPECT_EQ(set->position, spawn->Posicoes[Inicio::Fazenda]);
   EXPECT_TRUE(volta->activeSelf());
   EXPECT_EQ(started, (std::vector<bool>{false, false, true}));
 }

@@ -35,42 +35,57 @@ namespace estrada {
 
 namespace {
 
-// The start places of the map, by the field names of the start-point choice.
+// The map's start places and camera places, by the start-point choice's enums.
+const PorInicio<const char*> kLugaresDoMapa = {"SpawnCasa",
+                                               "SpawnSerraDourada",
+                                               "SpawnValeDasAguas",
+                                               "SpawnSaoCristovao",
+                                               "SpawnSantaClara",
+                                               "SpawnFazenda",
+                                               "SpawnRefinaria",
+                                               "RodoviariaSpawnSerraDourada",
+                                               "RodoviariaSpawnValeDasAguas",
+                                               "RodoviariaSpawnSaoCristovao",
+                                               "RodoviariaSpawnSantaClara"};
+const PorLugar<const char*, CameraMapa, kCamerasMapa> kCamerasDoMapa = {
+    "CAMSãoCristovao", "CAMSerraDourada", "CAMValeDasAguas",
+    "CAMSantaClara",   "CAMFazenda",      "CAMRefinaria"};
+
+// The start-point buttons: name and label, in the order they are laid out (freight on the
+// truck canvas, stations on the bus canvas).
+struct BotaoInicio {
+  Inicio lugar;
+  const char* nome;
+  const char* rotulo;
+};
+const BotaoInicio kBotoesFrete[] = {{Inicio::Casa, "BTNCasa", "CASA"},
+                                    {Inicio::SaoCristovao, "BTNSaoCristovao", "SÃO CRISTÓVÃO"},
+                                    {Inicio::SantaClara, "BTNSantaClara", "SANTA CLARA"},
+                                    {Inicio::SerraDourada, "BTNSerraDourada", "SERRA DOURADA"},
+                                    {Inicio::ValeDasAguas, "BTNValeDasAguas", "VALE DAS ÁGUAS"},
+                                    {Inicio::Fazenda, "BTNFazenda", "FAZENDA"},
+                                    {Inicio::Refinaria, "BTNRefinaria", "REFINARIA"}};
+const BotaoInicio kBotoesRodoviaria[] = {
+    {Inicio::RodoviariaSaoCristovao, "BTNRodoviariaSaoCristovao", "SÃO CRISTÓVÃO"},
+    {Inicio::RodoviariaSantaClara, "BTNRodoviariaSantaClara", "SANTA CLARA"},
+    {Inicio::RodoviariaSerraDourada, "BTNRodoviariaSerraDourada", "SERRA DOURADA"},
+    {Inicio::RodoviariaValeDasAguas, "BTNRodoviariaValeDasAguas", "VALE DAS ÁGUAS"}};
+
 void FillSpawnPlaces(SpawnVehicle& s, const RegionMap& map) {
-  using S = SpawnVehicle;
-  struct Row {
-    const char* place;
-    Vec3 S::*pos;
-    Quat S::*rot;
-  };
-  const Row rows[] = {
-      {"SpawnCasa", &S::Casa, &S::RotCasa},
-      {"SpawnSerraDourada", &S::SerraDourada, &S::RotSerraDourada},
-      {"SpawnValeDasAguas", &S::ValeDasAguas, &S::RotValeDasAguas},
-      {"SpawnSaoCristovao", &S::SaoCristovao, &S::RotSaoCristovao},
-      {"SpawnSantaClara", &S::SantaClara, &S::RotSantaClara},
-      {"SpawnFazenda", &S::Fazenda, &S::RotFazenda},
-      {"SpawnRefinaria", &S::Refinaria, &S::RotRefinaria},
-      {"RodoviariaSpawnSerraDourada", &S::RodoviariaSerraDourada, &S::RotRodoviariaSerraDourada},
-      {"RodoviariaSpawnValeDasAguas", &S::RodoviariaValeDasAguas, &S::RotRodoviariaValeDasAguas},
-      {"RodoviariaSpawnSaoCristovao", &S::RodoviariaSaoCristovao, &S::RotRodoviariaSaoCristovao},
-      {"RodoviariaSpawnSantaClara", &S::RodoviariaSantaClara, &S::RotRodoviariaSantaClara},
-  };
-  for (const Row& r : rows) {
-    if (const Place* p = map.FindPlace(r.place)) {
+  for (int i = 0; i < kInicios; ++i) {
+    const Inicio lugar = static_cast<Inicio>(i);
+    if (const Place* p = map.FindPlace(kLugaresDoMapa[lugar])) {
       // Wheels settle from a little above the road rather than starting inside it.
-      s.*r.pos = p->position + Vec3{0, 0.3f, 0};
-      s.*r.rot = YawRotation(p->yaw);
+      s.Posicoes[lugar] = p->position + Vec3{0, 0.3f, 0};
+      s.Rotacoes[lugar] = YawRotation(p->yaw);
     } else {
-      Log::Warning(std::string("map has no start place ") + r.place);
+      Log::Warning(std::string("map has no start place ") + kLugaresDoMapa[lugar]);
     }
   }
-  const std::pair<const char*, Vec3 S::*> cams[] = {
-      {"CAMSãoCristovao", &S::CAMSãoCristovao}, {"CAMSerraDourada", &S::CAMSerraDourada},
-      {"CAMValeDasAguas", &S::CAMValeDasAguas}, {"CAMSantaClara", &S::CAMSantaClara},
-      {"CAMFazenda", &S::CAMFazenda},           {"CAMRefinaria", &S::CAMRefinaria}};
-  for (auto [name, field] : cams)
-    if (const Place* p = map.FindPlace(name)) s.*field = p->position;
+  for (int i = 0; i < kCamerasMapa; ++i) {
+    const CameraMapa cam = static_cast<CameraMapa>(i);
+    if (const Place* p = map.FindPlace(kCamerasDoMapa[cam])) s.Cameras[cam] = p->position;
+  }
 }
 
 }  // namespace
@@ -156,29 +171,18 @@ void BuildDrivingScene(Engine& e, bool online) {
   auto* spawn = e.CreateObject("SpawnVehicle")->AddComponent<SpawnVehicle>();
   spawn->CanvasSpawnTruck = truckCanvas;
   spawn->CanvasSpawnBus = busCanvas;
-  const std::pair<const char*, const char*> freight[] = {
-      {"BTNCasa", "CASA"},           {"BTNSaoCristovao", "SÃO CRISTÓVÃO"},
-      {"BTNSantaClara", "SANTA CLARA"}, {"BTNSerraDourada", "SERRA DOURADA"},
-      {"BTNValeDasAguas", "VALE DAS ÁGUAS"}, {"BTNFazenda", "FAZENDA"},
-      {"BTNRefinaria", "REFINARIA"}};
-  Ref<Button> SpawnVehicle::*freightFields[] = {
-      &SpawnVehicle::BTNCasa,         &SpawnVehicle::BTNSaoCristovao, &SpawnVehicle::BTNSantaClara,
-      &SpawnVehicle::BTNSerraDourada, &SpawnVehicle::BTNValeDasAguas, &SpawnVehicle::BTNFazenda,
-      &SpawnVehicle::BTNRefinaria};
-  for (int i = 0; i < 7; ++i) {
-    float x = 250 + (i % 4) * 260.0f, y = 440 - (i / 4) * 140.0f;
-    spawn->*freightFields[i] = MakeButton(e, &truckCanvas->transform(), freight[i].first,
-                                          freight[i].second, {x, y, 240, 110});
+  for (size_t i = 0; i < std::size(kBotoesFrete); ++i) {
+    const BotaoInicio& b = kBotoesFrete[i];
+    float x = 250 + static_cast<float>(i % 4) * 260.0f,
+          y = 440 - static_cast<float>(i / 4) * 140.0f;
+    spawn->Botoes[b.lugar] =
+        MakeButton(e, &truckCanvas->transform(), b.nome, b.rotulo, {x, y, 240, 110});
   }
-  const std::pair<const char*, Ref<Button> SpawnVehicle::*> stations[] = {
-      {"BTNRodoviariaSaoCristovao", &SpawnVehicle::BTNRodoviariaSaoCristovao},
-      {"BTNRodoviariaSantaClara", &SpawnVehicle::BTNRodoviariaSantaClara},
-      {"BTNRodoviariaSerraDourada", &SpawnVehicle::BTNRodoviariaSerraDourada},
-      {"BTNRodoviariaValeDasAguas", &SpawnVehicle::BTNRodoviariaValeDasAguas}};
-  const char* stationLabels[] = {"SÃO CRISTÓVÃO", "SANTA CLARA", "SERRA DOURADA", "VALE DAS ÁGUAS"};
-  for (int i = 0; i < 4; ++i)
-    spawn->*stations[i].second = MakeButton(e, &busCanvas->transform(), stations[i].first,
-                                            stationLabels[i], {250 + i * 260.0f, 400, 240, 110});
+  for (size_t i = 0; i < std::size(kBotoesRodoviaria); ++i) {
+    const BotaoInicio& b = kBotoesRodoviaria[i];
+    spawn->Botoes[b.lugar] = MakeButton(e, &busCanvas->transform(), b.nome, b.rotulo,
+                                        {250 + static_cast<float>(i) * 260.0f, 400, 240, 110});
+  }
   if (map) {
     FillSpawnPlaces(*spawn, *map);
     // Tolls, speed cameras, the ferry, map lights: the ferry waiting at the first bank until

@@ -45,27 +45,7 @@ namespace estrada {
 
 namespace {
 
-// The start-point buttons and the number SetSpawn gives each: freight 1-7, bus stations 2-5.
-struct Lugar {
-  Ref<Button> SpawnVehicle::*botao;
-  int indice;  // SetSpawn::Escolheu's number
-};
-using SV = SpawnVehicle;
 constexpr const char* kSemServidor = "NÃO FOI POSSÍVEL CONECTAR AO SERVIDOR";
-
-const Lugar kLugares[] = {
-    {&SV::BTNCasa, 1},
-    {&SV::BTNSerraDourada, 2},
-    {&SV::BTNValeDasAguas, 3},
-    {&SV::BTNSaoCristovao, 4},
-    {&SV::BTNSantaClara, 5},
-    {&SV::BTNFazenda, 6},
-    {&SV::BTNRefinaria, 7},
-    {&SV::BTNRodoviariaSerraDourada, 2},
-    {&SV::BTNRodoviariaValeDasAguas, 3},
-    {&SV::BTNRodoviariaSaoCristovao, 4},
-    {&SV::BTNRodoviariaSantaClara, 5},
-};
 
 GameObject* Child(Engine& e, GameObject* parent, const std::string& name, bool active = true) {
   GameObject* go = e.CreateObject(name, &parent->transform());
@@ -352,10 +332,11 @@ NetworkSession AddNetworkSession(Engine& e, bool online, VehicleBodyBuilder bodi
     if (!set->BalsaVolta) set->BalsaVolta = spawn->BalsaVolta;
     // The chooser's own buttons also record the pose and start the session.
     Ref<SetSpawn> setRef = set;
-    for (const Lugar& l : kLugares) {
-      Button* b = (spawn->*l.botao).get();
+    for (int i = 0; i < kInicios; ++i) {
+      const Inicio lugar = static_cast<Inicio>(i);
+      Button* b = spawn->Botoes[lugar].get();
       if (!b) continue;
-      const int indice = l.indice;
+      const int indice = SpawnVehicle::kLugares[lugar].numero;
       b->onClick.AddListener([setRef, indice] {
         if (setRef) setRef->Escolheu(indice);
       });
