@@ -13,26 +13,7 @@
 
 namespace estrada {
 
-std::string FormatNumber(double v) {
-  if (std::isfinite(v) && std::floor(v) == v && std::fabs(v) < 1e15) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.0f", v);
-    return buf;
-  }
-  char buf[48];
-  std::snprintf(buf, sizeof buf, "%.9g", v);
-  return buf;
-}
-
 namespace {
-
-std::vector<std::string> Split(const std::string& line) {
-  std::vector<std::string> out;
-  std::istringstream ss(line);
-  std::string w;
-  while (ss >> w) out.push_back(w);
-  return out;
-}
 
 // Another player's copy of a network object: this peer knows it but does not own it.
 bool SomeoneElses(const GameObject* go) {
@@ -115,15 +96,7 @@ int Console::Run(std::istream& in) {
 }
 
 bool Console::Execute(const std::string& raw) {
-  Call call;
-  call.line = raw;
-  std::string& line = call.line;
-  if (size_t hash = line.find('#'); hash != std::string::npos) {
-    // A '#' starts a comment, except inside the text of `type`.
-    if (Split(line.substr(0, hash)).empty() || line.rfind("type", 0) != 0) line.resize(hash);
-  }
-  if (!line.empty() && line.back() == '\r') line.pop_back();
-  call.words = Split(line);
+  Call call = ReadConsoleLine(raw);
   if (call.words.empty()) return true;
   const std::string& name = call.words[0];
   for (const CommandRow& c : Commands()) {

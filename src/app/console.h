@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/console_line.h"
 #include "platform/engine/engine.h"
 
 namespace estrada {
@@ -29,15 +30,9 @@ class Console {
   bool Execute(const std::string& line);
   bool failed() const { return failed_; }
 
-  // One command line, split: what an argument parser checks and converts, and a handler reads.
-  struct Call {
-    std::string line;                // as typed, the comment removed
-    std::vector<std::string> words;  // words[0] is the command's name
-    std::vector<double> numbers;     // the arguments a parser converted, in order
-    long long count = 0;             // a whole-number argument a parser converted
-    size_t argc() const { return words.size() - 1; }
-    const std::string& arg(size_t i) const { return words[i + 1]; }
-  };
+  // One command line, split (console_line.h): what an argument parser checks and converts, and
+  // a handler reads.
+  using Call = ConsoleCall;
   // One row of the command table (console_commands.cpp): adding a command is a row and its
   // handler there.
   struct CommandRow {
@@ -64,9 +59,5 @@ class Console {
   bool failed_ = false;
   bool quit_ = false;
 };
-
-// How the console prints numbers: integral values without decimals, others with up to nine
-// significant digits (enough to tell every single-precision value apart).
-std::string FormatNumber(double v);
 
 }  // namespace estrada

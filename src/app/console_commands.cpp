@@ -1,6 +1,6 @@
 // The console's commands: one row each in the table at the end (name, usage, argument parser,
-// handler). A new command is a handler in ConsoleCommands and its row; the parsers below are
-// shared by commands whose arguments look alike.
+// handler). A new command is a handler in ConsoleCommands and its row; the argument parsers
+// shared by commands whose arguments look alike are in console_line.h.
 #include <cxxabi.h>
 
 #include <algorithm>
@@ -40,29 +40,7 @@ namespace estrada {
 namespace {
 
 using Call = Console::Call;
-
-bool ParseDouble(const std::string& s, double& v) {
-  const char* end = s.data() + s.size();
-  auto r = std::from_chars(s.data(), end, v);
-  return r.ec == std::errc() && r.ptr == end && std::isfinite(v);
-}
-
-bool ParseLong(const std::string& s, long long& v) {
-  const char* end = s.data() + s.size();
-  auto r = std::from_chars(s.data(), end, v);
-  return r.ec == std::errc() && r.ptr == end;
-}
-
-// The text after the first `skip` words of the line, as typed.
-std::string Rest(const std::string& line, int skip) {
-  size_t i = 0;
-  for (int w = 0; w < skip; ++w) {
-    while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i]))) ++i;
-    while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i]))) ++i;
-  }
-  if (i < line.size()) ++i;  // the one separating space
-  return line.substr(std::min(i, line.size()));
-}
+using namespace console_args;
 
 // A component's class name without its namespace ("VehicleController").
 std::string TypeName(const Component& c) {
@@ -73,95 +51,6 @@ std::string TypeName(const Component& c) {
   std::string name = status == 0 && d ? d.get() : mangled;
   if (size_t colon = name.rfind("::"); colon != std::string::npos) name = name.substr(colon + 2);
   return name;
-}
-
-// ---- argument parsers ----
-
-// Whatever follows is ignored (queries without arguments).
-bool AnyArgs(Call&) {
-  return true;
-}
-
-template <size_t N>
-bool Exactly(Call& c) {
-  return c.argc() == N;
-}
-
-template <size_t N>
-bool AtLeast(Call& c) {
-  return c.argc() >= N;
-}
-
-template <size_t N>
-bool AtMost(Call& c) {
-  return c.argc() <= N;
-}
-
-bool NameAndOptionalValue(Call& c) {
-  return c.argc() == 1 || c.argc() == 2;
-}
-
-// A number of frames: a whole number, at least `Min`.
-template <long long Min>
-bool FrameCount(Call& c) {
-  return c.argc() == 1 && ParseLong(c.arg(0), c.count) && c.count >= Min;
-}
-
-bool Seconds(Call& c) {
-  double s = 0;
-  if (c.argc() != 1 || !ParseDouble(c.arg(0), s) || s < 0) return false;
-  c.numbers = {s};
-  return true;
-}
-
-// Wall-clock seconds, at most a minute: a script waits on what runs in real time, never forever.
-bool RealSeconds(Call& c) {
-  return Seconds(c) && c.numbers[0] <= 60;
-}
-
-// The last N words are numbers (after `First` others, such as an object's name).
-template <size_t First, size_t N>
-bool Numbers(Call& c) {
-  if (c.argc() != First + N) return false;
-  c.numbers.resize(N);
-  for (size_t i = 0; i < N; ++i)
-    if (!ParseDouble(c.arg(First + i), c.numbers[i])) return false;
-  return true;
-}
-
-// An object's name, its position and, if given, a heading. Each within a million (metres,
-// degrees): far past the map, and well inside what a float holds, where 1e39 would already be an
-// infinity that the physics then spreads to everything it touches.
-bool PositionAndOptionalYaw(Call& c) {
-  constexpr double kLimit = 1e6;
-  if (!(c.argc() == 4 ? Numbers<1, 3>(c) : c.argc() == 5 && Numbers<1, 4>(c))) return false;
-  for (double v : c.numbers)
-    if (!(std::fabs(v) <= kLimit)) return false;
-  return true;
-}
-
-bool ColourArgs(Call& c) {
-  return c.argc() == 0 || Numbers<0, 3>(c);
-}
-
-bool AppEventName(Call& c) {
-  static const std::set<std::string> kEvents = {"quit", "pause", "resume", "blur", "focus"};
-  return c.argc() == 1 && kEvents.count(c.arg(0)) > 0;
-}
-
-// Nothing, or a quantity of fuel (not negative).
-bool OptionalLitres(Call& c) {
-  if (c.argc() == 0) return true;
-  return Numbers<0, 1>(c) && c.numbers[0] >= 0;
-}
-
-bool OnlineOrOffline(Call& c) {
-  return c.argc() == 1 && (c.arg(0) == "online" || c.arg(0) == "offline");
-}
-
-// A network object's id, a command's name, then that command's own arguments.
-bool NetIdAndCommand(Call& c) {
-  return c.argc() >= 2 && ParseLong(c.arg(0), c.count);
 }
 
 }  // namespace
@@ -191,7 +80,7 @@ struct ConsoleCommands {
   }
 
   static bool Wait(Console& c, Call& a) {
-    c.RunFrames(std::llround(a.numbers[0] * 60.0));
+    c.RunFrames(a.count);
     return true;
   }
 
@@ -283,7 +172,7 @@ struct ConsoleCommands {
     if (!go) return false;
     auto* f = go->GetComponent<InputField>();
     if (!f) return c.Error("'" + a.arg(0) + "' is not an input field");
-    f->SetText(Rest(a.line, 2));
+    f->SetText(RestOfLine(a.line, 2));
     f->EndEdit();
     return true;
   }
@@ -297,7 +186,7 @@ struct ConsoleCommands {
       c.Print(FormatNumber(s->value()));
     } else {
       double v = 0;
-      if (!ParseDouble(a.arg(1), v)) return c.Error("not a number: " + a.arg(1));
+      if (!ParseNumber(a.arg(1), v)) return c.Error("not a number: " + a.arg(1));
       s->SetValue(static_cast<float>(v));
     }
     return true;
@@ -405,7 +294,7 @@ struct ConsoleCommands {
 
   // The gallery picker's stand-in: answers the open pick with FILE, as the player choosing it.
   static bool PickFile(Console& c, Call& a) {
-    if (!GalleryPicker::Instance().Answer(Rest(a.line, 1)))
+    if (!GalleryPicker::Instance().Answer(RestOfLine(a.line, 1)))
       return c.Error("no gallery picker is open");
     return true;
   }
@@ -493,13 +382,9 @@ struct ConsoleCommands {
       c.Print(clock->Text());
       return true;
     }
-    long long h = -1, m = -1;
-    const std::string& hm = a.arg(0);
-    auto colon = hm.find(':');
-    if (colon == std::string::npos || !ParseLong(hm.substr(0, colon), h) ||
-        !ParseLong(hm.substr(colon + 1), m) || h < 0 || h > 23 || m < 0 || m > 59)
-      return c.Error("usage: time [HH:MM]");
-    clock->SetTimeOfDay(clock->year, clock->day, static_cast<int>(h), static_cast<int>(m), 0);
+    int h = -1, m = -1;
+    if (!ParseClock(a.arg(0), h, m)) return c.Error("usage: time [HH:MM]");
+    clock->SetTimeOfDay(clock->year, clock->day, h, m, 0);
     return true;
   }
 
@@ -546,7 +431,7 @@ struct ConsoleCommands {
   // How many of the log lines since the last `log`/`logged` read exactly TEXT: a check that
   // leaves out the lines that differ from run to run (timings).
   static bool Logged(Console& c, Call& a) {
-    std::string text = Rest(a.line, 1);
+    std::string text = RestOfLine(a.line, 1);
     if (text.empty()) return c.Error("usage: logged TEXT");
     int n = 0;
     for (const LogLine& l : Logger::Instance().TakeNew()) n += l.text == text ? 1 : 0;
@@ -591,7 +476,7 @@ struct ConsoleCommands {
   }
 
   static bool Echo(Console& c, Call& a) {
-    c.Print(Rest(a.line, 1));
+    c.Print(RestOfLine(a.line, 1));
     return true;
   }
 

@@ -104,6 +104,28 @@ TEST_F(GameFaults, ATeleportOutsideTheWorldIsRefusedBeforeAnythingMoves) {
   }
 }
 
+TEST_F(GameFaults, ScriptNumbersTheGameCannotHoldAreUsageErrors) {
+  struct Case {
+    const char* line;
+    const char* says;
+  };
+  // Each would have reached a float or the frame counter out of its range: refused before the
+  // command runs, and the script stops there.
+  const Case cases[] = {
+      {"wait 1e38", "error: usage: wait SECONDS"},
+      {"colour 1e39 0 0", "error: usage: colour [R G B]"},
+      {"drive 0 -1e39 0", "error: usage: drive THROTTLE STEER BRAKE"},
+      {"fuel 1e39", "error: usage: fuel [LITRES]"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    std::ofstream(dir / "numbers.script") << c.line << "\necho not reached\n";
+    Outcome r = Game(Script("numbers.script"));
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.out, std::string(c.says) + "\n");
+  }
+}
+
 TEST_F(GameFaults, ADamagedSaveIsReportedOnStderrWhenHeadless) {
   std::ofstream(dir / "data" / "prefs.sqlite") << std::string(5000, 'x');
   Outcome r = Game(Script("quit.script"));
