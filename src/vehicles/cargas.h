@@ -56,6 +56,11 @@ enum class Destino {
 };
 inline constexpr int kDestinos = 12;
 
+// The cities with a bus station, in the order of the bus line controller's and the cockpit's
+// per-city arrays.
+enum class Cidade { SaoCristovao, SantaClara, SerraDourada, ValeDasAguas };
+inline constexpr int kCidades = 4;
+
 // One value per member of a family enum (a depot, a delivery point, a trailer), indexed by the
 // enum itself, so a family's order is the enum's and written nowhere else.
 template <class T, class E, std::size_t N>
@@ -72,6 +77,8 @@ template <class T>
 using PorDestino = PorLugar<T, Destino, kDestinos>;
 template <class T>
 using PorCarreta = PorLugar<T, Carreta, kCarretas>;
+template <class T>
+using PorCidade = PorLugar<T, Cidade, kCidades>;
 template <class T>
 using PorCorpo = PorLugar<T, Corpo, kCorpos>;
 

@@ -178,16 +178,10 @@ class Manager_Truck : public Component {
 
   // --- passenger panels ---
   Obj AguardaPassageiros, AguardaPassageirosDescendo;
-  Obj PassageirosDisponiveisSaoCristovao, PassageirosDisponiveisSantaClara,
-      PassageirosDisponiveisSerraDourada, PassageirosDisponiveisValeDasAguas;
-  Btn VerPassageirosSaoCristovao, VerPassageirosSantaClara, VerPassageirosSerraDourada,
-      VerPassageirosValeDasAguas;
-  Obj TerminaPassageirosSaoCristovao, TerminaPassageirosSantaClara, TerminaPassageirosSerraDourada,
-      TerminaPassageirosValeDasAguas;
-  Btn BTNTerminaPassageirosSaoCristovao, BTNTerminaPassageirosSantaClara,
-      BTNTerminaPassageirosSerraDourada, BTNTerminaPassageirosValeDasAguas;
-  Btn BTNADSTerminaPassageirosSaoCristovao, BTNADSTerminaPassageirosSantaClara,
-      BTNADSTerminaPassageirosSerraDourada, BTNADSTerminaPassageirosValeDasAguas;
+  // Per city, indexed by Cidade; the scene objects keep the city names
+  // (PassageirosDisponiveisSaoCristovao, VerPassageirosSantaClara, BTNADSTerminaPassageiros...).
+  PorCidade<Obj> PassageirosDisponiveis, TerminaPassageiros;
+  PorCidade<Btn> VerPassageiros, BTNTerminaPassageiros, BTNADSTerminaPassageiros;
   Obj AvisoCaminhoPassageiro, AvisoPassageiroConcluido;
   Txt ValorDoPassageiroFinalizado;
   Ref<AudioSource> PassageiroFinalizado;

@@ -114,22 +114,22 @@ TEST_F(BusLines, EveryLineHasItsRouteOnTheRoadGraph) {
 
 TEST_F(BusLines, SeeingPassengersClosesTheOfferUntilTheBusDrivesOutAndIn) {
   EnterRodoviaria* sc = Estacao(Cidade::SaoCristovao);
-  PutAt(c->InicioSaoCristovao.get());
+  PutAt(c->Inicios[Cidade::SaoCristovao].get());
   ASSERT_TRUE(sc->ToDentro);
-  EXPECT_TRUE(m->PassageirosDisponiveisSaoCristovao->activeSelf());
+  EXPECT_TRUE(m->PassageirosDisponiveis[Cidade::SaoCristovao]->activeSelf());
   EXPECT_FALSE(sc->Icone->enabled());
-  ASSERT_TRUE(m->VerPassageirosSaoCristovao->Click());
-  EXPECT_TRUE(c->PassageirosSaoCristovao->activeSelf());
+  ASSERT_TRUE(m->VerPassageiros[Cidade::SaoCristovao]->Click());
+  EXPECT_TRUE(c->Paineis[Cidade::SaoCristovao]->activeSelf());
   EXPECT_TRUE(c->EventSystem->activeSelf());
   EXPECT_FALSE(m->RCCCanvas->activeSelf());
   EXPECT_FALSE(sc->PassageirosRodoviaria->activeSelf());
   EXPECT_FALSE(sc->IconeCidade->activeSelf());
   E().Frames(30);  // still inside
-  EXPECT_FALSE(m->PassageirosDisponiveisSaoCristovao->activeSelf());
+  EXPECT_FALSE(m->PassageirosDisponiveis[Cidade::SaoCristovao]->activeSelf());
   EXPECT_TRUE(sc->Icone->enabled());
   Away();
-  Put(c->InicioSaoCristovao->transform().position() + Vec3{0, 0.3f, 0});
-  EXPECT_TRUE(m->PassageirosDisponiveisSaoCristovao->activeSelf());
+  Put(c->Inicios[Cidade::SaoCristovao]->transform().position() + Vec3{0, 0.3f, 0});
+  EXPECT_TRUE(m->PassageirosDisponiveis[Cidade::SaoCristovao]->activeSelf());
 }
 
 TEST_F(BusLines, AnyNetworkedVehicleThatEntersOrLeavesAStationIsMarkedAGhost) {
@@ -237,10 +237,10 @@ TEST_F(BusLines, AlightingHidesTheButtonsThirtyOneSecondsAndClosesThePoint) {
   ASSERT_TRUE(Aceita(LinhaDe(Cidade::SantaClara, Cidade::SaoCristovao)));
   E().Frames(17 * 60 + 1);
   for (auto& s : sentados) EXPECT_TRUE(s->activeSelf());
-  PutAt(c->TerminaSaoCristovao.get());
+  PutAt(c->Chegadas[Cidade::SaoCristovao].get());
   // A copy of the boarding passengers goes with the collection.
   GameObject* copia = E().CreateObject("PassageirosEntrando(Clone)");
-  ASSERT_TRUE(m->BTNTerminaPassageirosSaoCristovao->Click());
+  ASSERT_TRUE(m->BTNTerminaPassageiros[Cidade::SaoCristovao]->Click());
   EXPECT_TRUE(copia->destroyed());
   EXPECT_FALSE(m->AllButons->activeSelf());
   EXPECT_TRUE(m->AguardaPassageirosDescendo->activeSelf());
@@ -253,22 +253,22 @@ TEST_F(BusLines, AlightingHidesTheButtonsThirtyOneSecondsAndClosesThePoint) {
   EXPECT_TRUE(m->AllButons->activeSelf());
   EXPECT_FALSE(m->AguardaPassageirosDescendo->activeSelf());
   EXPECT_TRUE(tm->PortaFechada->activeSelf());
-  EXPECT_FALSE(c->TerminaSaoCristovao->activeSelf());
+  EXPECT_FALSE(c->Chegadas[Cidade::SaoCristovao]->activeSelf());
 
   // Another line to the same city: the point opens again, and a collection with no copy of the
   // boarding passengers completes.
   ASSERT_TRUE(Aceita(LinhaDe(Cidade::SerraDourada, Cidade::SaoCristovao)));
   E().Frames(60);
-  PutAt(c->TerminaSaoCristovao.get());
+  PutAt(c->Chegadas[Cidade::SaoCristovao].get());
   float antes = DataGame::Result;
-  ASSERT_TRUE(m->BTNADSTerminaPassageirosSaoCristovao->Click());
+  ASSERT_TRUE(m->BTNADSTerminaPassageiros[Cidade::SaoCristovao]->Click());
   EXPECT_FLOAT_EQ(DataGame::Result, antes + 6200);
 }
 
 TEST_F(BusLines, LeavingTheArrivalMarksTheVehicleAGhostAgain) {
   ComoVeiculoDeRede(false);
   ASSERT_TRUE(Aceita(LinhaDe(Cidade::SantaClara, Cidade::SerraDourada)));
-  PutAt(c->TerminaSerraDourada.get());
+  PutAt(c->Chegadas[Cidade::SerraDourada].get());
   int dentro = Marcas();
   EXPECT_GT(dentro, 0);
   Away();

@@ -9,23 +9,6 @@ namespace estrada {
 
 namespace {
 
-using MT = Manager_Truck;
-constexpr Ref<Button> MT::*kVer[kCidades] = {
-    &MT::VerPassageirosSaoCristovao, &MT::VerPassageirosSantaClara,
-    &MT::VerPassageirosSerraDourada, &MT::VerPassageirosValeDasAguas};
-constexpr Ref<GameObject> MT::*kDisponiveis[kCidades] = {
-    &MT::PassageirosDisponiveisSaoCristovao, &MT::PassageirosDisponiveisSantaClara,
-    &MT::PassageirosDisponiveisSerraDourada, &MT::PassageirosDisponiveisValeDasAguas};
-constexpr Ref<GameObject> MT::*kChegadas[kCidades] = {
-    &MT::TerminaPassageirosSaoCristovao, &MT::TerminaPassageirosSantaClara,
-    &MT::TerminaPassageirosSerraDourada, &MT::TerminaPassageirosValeDasAguas};
-constexpr Ref<Button> MT::*kReceber[kCidades] = {
-    &MT::BTNTerminaPassageirosSaoCristovao, &MT::BTNTerminaPassageirosSantaClara,
-    &MT::BTNTerminaPassageirosSerraDourada, &MT::BTNTerminaPassageirosValeDasAguas};
-constexpr Ref<Button> MT::*kReceberDobrado[kCidades] = {
-    &MT::BTNADSTerminaPassageirosSaoCristovao, &MT::BTNADSTerminaPassageirosSantaClara,
-    &MT::BTNADSTerminaPassageirosSerraDourada, &MT::BTNADSTerminaPassageirosValeDasAguas};
-
 void Mostra(GameObject* go, bool on) {
   if (go) go->SetActive(on);
 }
@@ -33,19 +16,19 @@ void Mostra(GameObject* go, bool on) {
 }  // namespace
 
 Ref<Button>& VerPassageirosDe(Manager_Truck& cockpit, Cidade c) {
-  return cockpit.*kVer[static_cast<int>(c)];
+  return cockpit.VerPassageiros[c];
 }
 Ref<GameObject>& PassageirosDisponiveisDe(Manager_Truck& cockpit, Cidade c) {
-  return cockpit.*kDisponiveis[static_cast<int>(c)];
+  return cockpit.PassageirosDisponiveis[c];
 }
 Ref<GameObject>& TerminaPassageirosDe(Manager_Truck& cockpit, Cidade c) {
-  return cockpit.*kChegadas[static_cast<int>(c)];
+  return cockpit.TerminaPassageiros[c];
 }
 Ref<Button>& BTNTerminaPassageirosDe(Manager_Truck& cockpit, Cidade c) {
-  return cockpit.*kReceber[static_cast<int>(c)];
+  return cockpit.BTNTerminaPassageiros[c];
 }
 Ref<Button>& BTNADSTerminaPassageirosDe(Manager_Truck& cockpit, Cidade c) {
-  return cockpit.*kReceberDobrado[static_cast<int>(c)];
+  return cockpit.BTNADSTerminaPassageiros[c];
 }
 
 EnterRodoviaria* AddEnterRodoviaria(GameObject* go, Cidade cidade) {

@@ -12,27 +12,6 @@ Ref<EntregasPassageiros> EntregasPassageiros::instanciapassageiros;
 
 namespace {
 
-using EP = EntregasPassageiros;
-
-constexpr Ref<GameObject> EP::*kInicios[kCidades] = {&EP::InicioSaoCristovao, &EP::InicioSantaClara,
-                                                    &EP::InicioSerraDourada,
-                                                    &EP::InicioValeDasAguas};
-constexpr Ref<GameObject> EP::*kPaineis[kCidades] = {
-    &EP::PassageirosSaoCristovao, &EP::PassageirosSantaClara, &EP::PassageirosSerraDourada,
-    &EP::PassageirosValeDasAguas};
-constexpr Ref<GameObject> EP::*kTerminas[kCidades] = {
-    &EP::TerminaSaoCristovao, &EP::TerminaSantaClara, &EP::TerminaSerraDourada,
-    &EP::TerminaValeDasAguas};
-constexpr EP::Rota EP::*kRotas[kCidades] = {&EP::GPSSaoCristovao, &EP::GPSSantaClara,
-                                           &EP::GPSSerraDourada, &EP::GPSValeDasAguas};
-constexpr EP::Btn EP::*kBotoes[kLinhas] = {
-    &EP::SaoCristovaoParaSerraDourada, &EP::SaoCristovaoParaSantaClara,
-    &EP::SaoCristovaoParaValeDasAguas, &EP::SantaClaraParaSaoCristovao,
-    &EP::SantaClaraParaSerraDourada,   &EP::SantaClaraParaValeDasAguas,
-    &EP::SerraDouradaParaSaoCristovao, &EP::SerraDouradaParaSantaClara,
-    &EP::SerraDouradaParaValeDasAguas, &EP::ValeDasAguasParaSaoCristovao,
-    &EP::ValeDasAguasParaSantaClara,   &EP::ValeDasAguasParaSerraDourada};
-
 void Mostra(const Ref<GameObject>& go, bool on) {
   if (go) go->SetActive(on);
 }
@@ -73,19 +52,19 @@ void EntregasPassageiros::OnDestroy() {
 }
 
 Ref<GameObject>& EntregasPassageiros::Inicio(Cidade c) {
-  return this->*kInicios[static_cast<int>(c)];
+  return Inicios[c];
 }
 Ref<GameObject>& EntregasPassageiros::Passageiros(Cidade c) {
-  return this->*kPaineis[static_cast<int>(c)];
+  return Paineis[c];
 }
 Ref<GameObject>& EntregasPassageiros::Termina(Cidade c) {
-  return this->*kTerminas[static_cast<int>(c)];
+  return Chegadas[c];
 }
 EntregasPassageiros::Rota& EntregasPassageiros::RotaGPS(Cidade c) {
-  return this->*kRotas[static_cast<int>(c)];
+  return Rotas[c];
 }
 EntregasPassageiros::Btn& EntregasPassageiros::Botao(int linha) {
-  return this->*kBotoes[linha];
+  return Botoes[static_cast<size_t>(linha)];
 }
 
 void EntregasPassageiros::AceitouPassageirosSaoCristovaoParaSerraDourada() {

@@ -7,6 +7,7 @@
 // Scene references are weak handles authored by the passenger scene builder, each object named
 // after its field. A bus's passenger groups live with the network objects: the builder hands
 // down how to switch one on.
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
@@ -31,19 +32,16 @@ class EntregasPassageiros : public Component {
   // The controller of the current scene.
   static Ref<EntregasPassageiros> instanciapassageiros;
 
-  // --- stations: offer points (hidden while a line runs), destination panels ---
-  Obj InicioSerraDourada, InicioValeDasAguas, InicioSantaClara, InicioSaoCristovao;
-  Obj PassageirosSerraDourada, PassageirosValeDasAguas, PassageirosSantaClara,
-      PassageirosSaoCristovao;
-  // --- arrival points switched on by a line, and their route requesters ---
-  Obj TerminaSerraDourada, TerminaValeDasAguas, TerminaSantaClara, TerminaSaoCristovao;
-  Rota GPSSerraDourada, GPSValeDasAguas, GPSSantaClara, GPSSaoCristovao;
+  // --- per-city fields, one array each indexed by Cidade; the scene objects they hold keep the
+  // city names (InicioSantaClara, PassageirosSantaClara, TerminaSantaClara, GPSSantaClara) ---
+  // Stations: offer points (hidden while a line runs), destination panels.
+  PorCidade<Obj> Inicios, Paineis;
+  // Arrival points switched on by a line, and their route requesters.
+  PorCidade<Obj> Chegadas;
+  PorCidade<Rota> Rotas;
 
-  // --- the twelve line buttons, in line-table order ---
-  Btn SaoCristovaoParaSerraDourada, SaoCristovaoParaSantaClara, SaoCristovaoParaValeDasAguas,
-      SantaClaraParaSaoCristovao, SantaClaraParaSerraDourada, SantaClaraParaValeDasAguas,
-      SerraDouradaParaSaoCristovao, SerraDouradaParaSantaClara, SerraDouradaParaValeDasAguas,
-      ValeDasAguasParaSaoCristovao, ValeDasAguasParaSantaClara, ValeDasAguasParaSerraDourada;
+  // --- the twelve line buttons, in line-table order (SaoCristovaoParaSerraDourada ...) ---
+  std::array<Btn, kLinhas> Botoes;
 
   Ref<AudioSource> SomRodoviaria;  // the station's sound, when a line is chosen
   Obj EventSystem;                 // on while a destination panel is open
@@ -95,7 +93,7 @@ class EntregasPassageiros : public Component {
   Sequence AvisoGPS();
   Sequence AvisoEntregaConcluida();
 
-  // Per-city fields through the tables.
+  // Per-city fields by their enum.
   Obj& Inicio(Cidade c);
   Obj& Passageiros(Cidade c);
   Obj& Termina(Cidade c);

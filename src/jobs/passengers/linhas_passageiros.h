@@ -4,11 +4,9 @@
 // controller, the station triggers and the arrival points read everything per place from here.
 #include <array>
 
-namespace estrada {
+#include "vehicles/cargas.h"
 
-// Cities, in the order of the controller's per-city fields.
-enum class Cidade { SaoCristovao, SantaClara, SerraDourada, ValeDasAguas };
-inline constexpr int kCidades = 4;
+namespace estrada {
 
 struct InfoCidade {
   const char* nome;     // the code token: "SantaClara" names InicioSantaClara, GPSSantaClara ...

@@ -2,6 +2,7 @@
 
 #include "core/dinheiro.h"
 #include "custom/skins.h"
+#include "jobs/passengers/linhas_passageiros.h"
 #include "platform/ui/color_picker.h"
 
 #include <string>
@@ -734,30 +735,20 @@ Manager_Truck* BuildCockpitHud(Engine& e, Transform* canvas) {
   // --- passenger panels ---
   m->AguardaPassageiros = h.Panel(c, "AguardaPassageiros", {640, 560, 560, 70});
   m->AguardaPassageirosDescendo = h.Panel(c, "AguardaPassageirosDescendo", {640, 560, 560, 70});
-  const char* cities[] = {"SaoCristovao", "SantaClara", "SerraDourada", "ValeDasAguas"};
-  Ref<GameObject>* offer[] = {
-      &m->PassageirosDisponiveisSaoCristovao, &m->PassageirosDisponiveisSantaClara,
-      &m->PassageirosDisponiveisSerraDourada, &m->PassageirosDisponiveisValeDasAguas};
-  Ref<Button>* see[] = {&m->VerPassageirosSaoCristovao, &m->VerPassageirosSantaClara,
-                        &m->VerPassageirosSerraDourada, &m->VerPassageirosValeDasAguas};
-  Ref<GameObject>* arrive[] = {&m->TerminaPassageirosSaoCristovao, &m->TerminaPassageirosSantaClara,
-                               &m->TerminaPassageirosSerraDourada,
-                               &m->TerminaPassageirosValeDasAguas};
-  Ref<Button>* fare[] = {&m->BTNTerminaPassageirosSaoCristovao, &m->BTNTerminaPassageirosSantaClara,
-                         &m->BTNTerminaPassageirosSerraDourada,
-                         &m->BTNTerminaPassageirosValeDasAguas};
-  Ref<Button>* fareAd[] = {
-      &m->BTNADSTerminaPassageirosSaoCristovao, &m->BTNADSTerminaPassageirosSantaClara,
-      &m->BTNADSTerminaPassageirosSerraDourada, &m->BTNADSTerminaPassageirosValeDasAguas};
-  for (int i = 0; i < 4; ++i) {
-    std::string city = cities[i];
-    *see[i] = h.Btn(c, "VerPassageiros" + city, "VER PASSAGEIROS", {640, 200, 260, 60}, false);
-    *offer[i] = h.Screen(c, "PassageirosDisponiveis" + city, "LINHAS DISPONÍVEIS");
-    *arrive[i] = h.Panel(c, "TerminaPassageiros" + city, {640, 360, 600, 260});
-    Transform* t = &(*arrive[i])->transform();
+  for (int i = 0; i < kCidades; ++i) {
+    const Cidade cidade = static_cast<Cidade>(i);
+    std::string city = Info(cidade).nome;
+    m->VerPassageiros[cidade] =
+        h.Btn(c, "VerPassageiros" + city, "VER PASSAGEIROS", {640, 200, 260, 60}, false);
+    m->PassageirosDisponiveis[cidade] =
+        h.Screen(c, "PassageirosDisponiveis" + city, "LINHAS DISPONÍVEIS");
+    Ref<GameObject>& arrive = m->TerminaPassageiros[cidade];
+    arrive = h.Panel(c, "TerminaPassageiros" + city, {640, 360, 600, 260});
+    Transform* t = &arrive->transform();
     h.Txt(t, "TerminaPassageiros" + city + "Texto", "CHEGADA", {300, 200, 560, 50}, 28);
-    *fare[i] = h.Btn(t, "BTNTerminaPassageiros" + city, "RECEBER", {170, 70, 240, 60});
-    *fareAd[i] =
+    m->BTNTerminaPassageiros[cidade] =
+        h.Btn(t, "BTNTerminaPassageiros" + city, "RECEBER", {170, 70, 240, 60});
+    m->BTNADSTerminaPassageiros[cidade] =
         h.Btn(t, "BTNADSTerminaPassageiros" + city, "RECEBER 2X (ANÚNCIO)", {430, 70, 240, 60});
   }
   m->AvisoCaminhoPassageiro = h.Panel(c, "AvisoCaminhoPassageiro", {640, 560, 560, 70});
