@@ -51,6 +51,11 @@ class GameFaults : public ::testing::Test {
     return Outcome{code, ReadAll(err), ReadAll(out)};
   }
   std::string Script(const std::string& name) { return "--script '" + (dir / name).string() + "'"; }
+  // The game running a script of these lines.
+  Outcome Lines(const std::string& lines) {
+    std::ofstream(dir / "lines.script") << lines;
+    return Game(Script("lines.script"));
+  }
 
   fs::path dir;
 };
@@ -97,8 +102,7 @@ TEST_F(GameFaults, ATeleportOutsideTheWorldIsRefusedBeforeAnythingMoves) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.position);
-    std::ofstream(dir / "teleport.script") << "teleport player " << c.position << "\n";
-    Outcome r = Game(Script("teleport.script"));
+    Outcome r = Lines(std::string("teleport player ") + c.position + "\n");
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.out, std::string(c.says) + "\n");
   }
@@ -119,8 +123,7 @@ TEST_F(GameFaults, ScriptNumbersTheGameCannotHoldAreUsageErrors) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
-    std::ofstream(dir / "numbers.script") << c.line << "\necho not reached\n";
-    Outcome r = Game(Script("numbers.script"));
+    Outcome r = Lines(std::string(c.line) + "\necho not reached\n");
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.out, std::string(c.says) + "\n");
   }
