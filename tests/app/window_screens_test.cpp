@@ -65,6 +65,18 @@ time 22:00
 weather CÉU LIMPO
 wait 1
 screenshot )" << (dir / "night.png").string() << R"(
+time 12:00
+teleport player -1000 1.5 -676 180
+keydown space
+wait 2
+press VerFretesPorto
+step 2
+screenshot )" << (dir / "board.png").string() << R"(
+press PortoParaFazenda
+wait 2
+press GPS
+step 3
+screenshot )" << (dir / "maproute.png").string() << R"(
 quit
 )";
   setenv("SDL_AUDIODRIVER", "dummy", 1);
@@ -117,6 +129,30 @@ quit
     }
   EXPECT_GT(green, 1000);
   EXPECT_GT(grey, 100);
+  // The map is a screen of its own: where the driving HUD's MENU, LEVE, CHAT and PAUSA stand,
+  // the map shows, not their buttons (each of them is button blue on the driving picture).
+  Picture driving;
+  ASSERT_TRUE(driving.Load(dir / "driving.png"));
+  for (auto [x, y] : {std::pair{40.0f, 690.0f}, {200, 690}, {340, 690}, {60, 500}}) {
+    EXPECT_TRUE(IsButtonBlue(driving.AtCanvas(x, y))) << "no HUD button at " << x << "," << y;
+    EXPECT_FALSE(IsButtonBlue(map.AtCanvas(x, y))) << "HUD at " << x << "," << y << " shows through the map";
+  }
+  // The driving HUD's dashboard: its dark panel, the fuel gauge's amber fill (a full tank).
+  const unsigned char* panel = driving.AtCanvas(600, 20);
+  EXPECT_LT(panel[0] + panel[1] + panel[2], 120) << "no dashboard panel";
+  const unsigned char* fuel = driving.AtCanvas(760, 60);
+  EXPECT_TRUE(fuel[0] > 180 && fuel[1] > 110 && fuel[1] < 210 && fuel[2] < 90)
+      << "fuel gauge reads " << int(fuel[0]) << "," << int(fuel[1]) << "," << int(fuel[2]);
+  // A job accepted, the map draws its route: a ribbon of the route's blue from the vehicle on.
+  Picture rota;
+  ASSERT_TRUE(rota.Load(dir / "maproute.png"));
+  int route = 0;
+  for (int y = 0; y < rota.h; y += 2)
+    for (int x = 0; x < rota.w; x += 2) {
+      const unsigned char* p = &rota.rgb[(static_cast<size_t>(y) * rota.w + x) * 3];
+      if (std::abs(p[0] - 51) < 30 && std::abs(p[1] - 153) < 35 && p[2] > 215) ++route;
+    }
+  EXPECT_GT(route, 300) << "no route on the map";
   // Night falls: the sky above the road is far darker than in the day's driving picture.
   Picture day, night;
   ASSERT_TRUE(day.Load(dir / "driving.png"));

@@ -2,6 +2,9 @@
 #include <string>
 
 #include "freight_fixture.h"
+#include "scenes/authoring/world_scene.h"
+#include "core/dinheiro.h"
+#include "navigation/road_distance.h"
 #include "platform/locale/currency.h"
 #include "jobs/freight/termina_frete.h"
 #include "navigation/gps.h"
@@ -266,6 +269,85 @@ TEST_F(FreightBoard, PaymentsByDestinationAndButton) {
     E().Frames(181);
     EXPECT_FALSE(m->AvisoFreteConcluido->activeSelf());
   }
+}
+
+TEST_F(FreightBoard, EachJobShowsItsDistanceByRoadAndEachDeliveryBothPays) {
+  SetLocale("pt_BR");
+  Build(kTrator);
+  RouteSearch estradas(TheRoadGraph());
+  float porEstrada = 0, emLinhaReta = 0;
+  for (int k = 0; k < kFretes; ++k) {
+    const LinhaFrete& l = TabelaFretes()[k];
+    SCOPED_TRACE(l.botao);
+    Vec3 de = f->Pos(l.origem), para = f->Ponto(l.destino)->transform().position();
+    std::optional<float> m = RoadDistance(estradas, de, para);
+    ASSERT_TRUE(m.has_value());
+    // The road never beats the straight line, and a drive is at least a few hundred metres.
+    EXPECT_GE(*m + 1, Distance(de, para));
+    EXPECT_GT(*m, 300);
+    porEstrada += *m;
+    emLinhaReta += Distance(de, para);
+    std::string rotulo = f->Botao(k)->transform().Find("Text")->gameObject()->GetComponent<Text>()->text;
+    EXPECT_EQ(rotulo, std::string(Info(l.destino).nome) + "   " + DistanceText(*m) + "   " +
+                          MoneyText(Info(l.destino).pagamento));
+  }
+  // The roads wind: the boards' figures are not the distances as the crow flies.
+  EXPECT_GT(porEstrada, 1.15f * emLinhaReta) << porEstrada << " m by road, " << emLinhaReta;
+  for (int i = 0; i < kDestinos; ++i) {
+    auto d = static_cast<Destino>(i);
+    auto label = [](const Ref<Button>& b) {
+      return b->transform().Find("Text")->gameObject()->GetComponent<Text>()->text;
+    };
+    EXPECT_EQ(label(m->BTNTerminaFretes[d]), "RECEBER " + MoneyText(Info(d).pagamento));
+    EXPECT_EQ(label(m->BTNADSTerminaFretes[d]),
+              "RECEBER " + MoneyText(2 * Info(d).pagamento) + " (ANÚNCIO)");
+  }
+}
+
+TEST(RoadDistance, FollowsTheRoadsNotTheStraightLine) {
+  // A U of roads: the two ends stand 100 m apart, 2,100 m apart by road. One way only.
+  std::vector<Point> u(4);
+  u[0].position = {0, 0, 0};
+  u[1].position = {0, 0, 1000};
+  u[2].position = {100, 0, 1000};
+  u[3].position = {100, 0, 0};
+  u[0].neighbours = {1};
+  u[1].neighbours = {2};
+  u[2].neighbours = {3};
+  RouteSearch s(u);
+  struct Case {
+    Vec3 de, para;
+    std::optional<float> metros;
+  };
+  const Case cases[] = {
+      {{-5, 0, 0}, {105, 0, 0}, 2110.0f},    // to and from the road's ends
+      {{0, 0, 0}, {100, 0, 1000}, 1100.0f},  // from a node to a node
+      {{3, 0, 4}, {-3, 0, -4}, 10.0f},       // both nearest the same node
+      {{105, 0, 0}, {-5, 0, 0}, std::nullopt},  // against the one-way roads
+  };
+  for (const Case& c : cases) {
+    std::optional<float> m = RoadDistance(s, c.de, c.para);
+    ASSERT_EQ(m.has_value(), c.metros.has_value());
+    if (m) {
+      EXPECT_NEAR(*m, *c.metros, 0.01f);
+    }
+  }
+  std::vector<Point> vazio;
+  RouteSearch nenhum(vazio);
+  EXPECT_FALSE(RoadDistance(nenhum, {}, {1, 0, 0}).has_value());
+  const std::pair<float, const char*> textos[] = {
+      {2110, "2,1 km"}, {850, "0,9 km"}, {12449, "12,4 km"}, {12450, "12,5 km"}, {0, "0,0 km"}};
+  for (auto [metros, texto] : textos) EXPECT_EQ(DistanceText(metros), texto);
+}
+
+TEST_F(FreightBoard, TheMapsPlaceButtonsWriteThePlacesNames) {
+  Build(kTrator);
+  const std::pair<const char*, const char*> nomes[] = {
+      {"ReposConcessionaria", "Concessionária"}, {"ReposPatio", "Pátio"},
+      {"ReposEmpresa1", "Empresa 1"},            {"ReposMercado", "Mercadão"},
+      {"ReposPorto", "Porto"},                   {"ReposMercadinho", "Mercadinho"}};
+  for (auto [botao, nome] : nomes)
+    EXPECT_EQ(E().Find(std::string(botao) + "/Text", true)->GetComponent<Text>()->text, nome);
 }
 
 }  // namespace

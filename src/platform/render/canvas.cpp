@@ -44,6 +44,11 @@ std::vector<CanvasNode> CollectCanvas(const Engine& engine) {
                    [&](GameObject* a, GameObject* b) { return order(a) < order(b); });
   std::vector<CanvasNode> out;
   for (GameObject* root : roots) Walk(root, out);
+  for (size_t i = out.size(); i-- > 0;)
+    if (out[i].rect->coversBelow) {
+      out.erase(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(i));
+      break;
+    }
   return out;
 }
 

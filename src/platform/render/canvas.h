@@ -30,7 +30,7 @@ struct CanvasNode {
 // Every object active in the hierarchy that has a RectTransform, parents before children and
 // earlier siblings before later ones, so that later entries draw on top. Roots are taken in the
 // order of their RectTransform's sortingOrder; among equal ones the persistent scene's come
-// first, then the active scene's.
+// first, then the active scene's. Below the last covering screen on show nothing is listed.
 std::vector<CanvasNode> CollectCanvas(const Engine& engine);
 
 }  // namespace estrada

@@ -83,4 +83,10 @@ void SetBox(GameObject* widget, Box box) {
   }
 }
 
+void SetLabel(Button* button, const std::string& label) {
+  if (!button) return;
+  if (Transform* t = button->transform().Find("Text"))
+    if (auto* text = t->gameObject()->GetComponent<Text>()) text->text = label;
+}
+
 }  // namespace estrada::ui

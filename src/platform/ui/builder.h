@@ -28,5 +28,7 @@ Image* MakeImage(Engine& e, Transform* parent, const std::string& name, Box box,
 
 // Moves and resizes a widget already built (null or a widget without a rect: nothing).
 void SetBox(GameObject* widget, Box box);
+// The label of a button made by MakeButton (its child "Text"); a button without one is left.
+void SetLabel(Button* button, const std::string& label);
 
 }  // namespace estrada::ui

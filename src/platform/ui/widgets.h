@@ -34,6 +34,9 @@ class RectTransform : public Component {
   // On a root: roots with a higher order are drawn over lower ones and take the pointer first
   // (the ads and toasts over every scene's HUD). Equal orders keep the scene order.
   int sortingOrder = 0;
+  // An opaque screen (a full-screen map): while it is on screen, nothing drawn before it is drawn
+  // or takes the pointer; what is drawn after it (its own widgets, higher roots) still is.
+  bool coversBelow = false;
 
   struct Rect {
     float x = 0, y = 0, width = 0, height = 0;  // bottom-left origin, canvas units

@@ -24,6 +24,7 @@
 #include "scenes/authoring/vehicle_templates.h"
 #include "vehicles/horn.h"
 #include "vehicles/painel_instrumentos.h"
+#include "navigation/route_drawer.h"
 
 namespace estrada {
 
@@ -176,6 +177,7 @@ Manager_Truck* BuildCockpitHud(Engine& e, Transform* canvas) {
   auto camera = [&e](const std::string& name, bool active) {
     GameObject* go = e.CreateObject(name);
     auto* c = go->AddComponent<Camera>();
+    c->cullingMask = ~(1u << RouteDrawer::kCamadaMapa);  // the route and map icons are the map's
     go->SetActive(active);
     return c;
   };
@@ -445,6 +447,8 @@ Manager_Truck* BuildCockpitHud(Engine& e, Transform* canvas) {
     if (panel) panel->SetActive(false);
   });
   m->CanvasGPS = h.Panel(c, "CanvasGPS", {}, false, Color::clear());
+  // A screen of its own: nothing of the driving HUD drawn under it shows or takes the pointer.
+  m->CanvasGPS->GetComponent<RectTransform>()->coversBelow = true;
   m->VoltarGPS = h.Btn(&m->CanvasGPS->transform(), "VoltarGPS", "VOLTAR", {1180, 670, 160, 50});
   // Esc leaves the map, the pause screen, the shops' screens, as their own buttons do.
   for (const Ref<Button>& b : {m->VoltarGPS, m->ResumeBTN}) MarkBack(b.get());

@@ -9,6 +9,7 @@
 #include "jobs/freight/spawns.h"
 #include "jobs/freight/termina_frete.h"
 #include "navigation/exemplo_gps.h"
+#include "navigation/road_distance.h"
 #include "platform/engine/log.h"
 #include "platform/engine/mesh.h"
 #include "platform/physics/collider.h"
@@ -86,6 +87,16 @@ GameObject* PlaceTrigger(Engine& e, Transform* group, const RegionMap& map,
   return go;
 }
 
+// A reposition marker's place as the map screen's button writes it.
+std::string NomeNoMapa(std::string_view marcador) {
+  static constexpr std::pair<std::string_view, const char*> kNomes[] = {
+      {"Concessionaria", "Concessionária"}, {"Empresa1", "Empresa 1"}, {"Empresa2", "Empresa 2"},
+      {"Empresa3", "Empresa 3"},            {"Patio", "Pátio"},        {"Mercado", "Mercadão"}};
+  for (auto [codigo, nome] : kNomes)
+    if (codigo == marcador) return nome;
+  return std::string(marcador);
+}
+
 // The cockpit's depot prompt as a small panel holding its "see jobs" button.
 void FitPrompt(GameObject* prompt, Button* ver) {
   if (!prompt || !ver) return;
@@ -116,6 +127,14 @@ EntregasFretes* BuildFreightSystem(Engine& e, Transform* group, const RegionMap&
   f->EventSystem = e.CreateObject("EventSystem", &root->transform());
   f->EventSystem->SetActive(false);
   const auto& tabela = TabelaFretes();
+  // Each job's drive measured along the GPS's own road graph, from the depot's loading spot to
+  // the destination's point, as the route will lead it.
+  RouteSearch estradas(TheRoadGraph());
+  auto ondeFica = [&](const std::string& nome) {
+    if (GameObject* go = e.Find("Mundo/Instalacoes/" + nome, true)) return go->transform().position();
+    const Place* p = map.FindPlace(nome);
+    return p ? p->position : Vec3{};
+  };
 
   // --- depots: trigger, markers, loading spot, board, the cockpit's prompt ---
   for (int i = 0; i < kOrigens; ++i) {
@@ -150,8 +169,12 @@ EntregasFretes* BuildFreightSystem(Engine& e, Transform* group, const RegionMap&
       const InfoDestino& d = Info(tabela[k].destino);
       float y = 430 - 95.0f * static_cast<float>(row++);
       f->Miniatura(k) = MakeImage(e, b, tabela[k].miniatura, {150, y, 160, 80}, Color::white());
-      f->Botao(k) = MakeButton(e, b, tabela[k].botao,
-                               std::string(d.nome) + "   " + MoneyText(d.pagamento),
+      std::string rotulo = std::string(d.nome) + "   ";
+      if (std::optional<float> m = RoadDistance(estradas, f->Pos(o), ondeFica(d.ponto)))
+        rotulo += DistanceText(*m) + "   ";
+      else
+        Log::Warning(std::string("no road from ") + nome + " to " + d.nome);
+      f->Botao(k) = MakeButton(e, b, tabela[k].botao, rotulo + MoneyText(d.pagamento),
                                {530, y, 560, 70});
     }
     // The scene's own way out of a board left without a job.
@@ -179,6 +202,13 @@ EntregasFretes* BuildFreightSystem(Engine& e, Transform* group, const RegionMap&
     end->IconePonto = go;
     end->ValorFrete = MoneyText(info.pagamento);
     end->ValorDobrado = MoneyText(2 * info.pagamento);
+    // The delivery panel names the place and both pays on its buttons, before the choice.
+    if (GameObject* painel = cockpit->TerminaFretes[d].get())
+      if (Transform* titulo = painel->transform().Find(painel->name + "Texto"))
+        if (auto* texto = titulo->gameObject()->GetComponent<Text>())
+          texto->text = std::string("ENTREGA — ") + info.nome;
+    SetLabel(cockpit->BTNTerminaFretes[d].get(), "RECEBER " + end->ValorFrete);
+    SetLabel(cockpit->BTNADSTerminaFretes[d].get(), "RECEBER " + end->ValorDobrado + " (ANÚNCIO)");
     go->SetActive(false);
     f->Ponto(d) = go;
     GameObject* target = e.CreateObject(info.rota, group);
@@ -221,8 +251,8 @@ EntregasFretes* BuildFreightSystem(Engine& e, Transform* group, const RegionMap&
     if (!mapScreen) continue;
     float x = 85 + 157.0f * static_cast<float>(n % 8), y = n < 8 ? 95.0f : 40.0f;
     ++n;
-    Button* btn =
-        MakeButton(e, mapScreen, std::string("Repos") + mk.nome, mk.nome, {x, y, 150, 45});
+    Button* btn = MakeButton(e, mapScreen, std::string("Repos") + mk.nome, NomeNoMapa(mk.nome),
+                             {x, y, 150, 45});
     Ref<Spawns> ref = spawns;
     auto op = mk.repos;
     btn->onClick.AddListener([ref, op] {

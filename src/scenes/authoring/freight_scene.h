@@ -2,6 +2,9 @@
 // The driving scene's freight jobs: the controller, the nine depots with their job boards, the
 // twelve delivery points with their route targets, the trailer templates with their pick-up
 // points, and the reposition markers, at the map's places.
+#include <string>
+#include <string_view>
+
 #include "platform/engine/engine.h"
 #include "platform/ui/builder.h"
 #include "scenes/region_map.h"
@@ -30,6 +33,8 @@ MeshRenderer* Marker(Engine& e, Transform* parent, const std::string& name, Vec3
 GameObject* PlaceTrigger(Engine& e, Transform* group, const RegionMap& map,
                          const std::string& name);
 void SetRect(GameObject* go, ui::Box b);
+// A reposition marker's place as the map screen's button writes it ("Patio" reads "Pátio").
+std::string NomeNoMapa(std::string_view marcador);
 
 EntregasFretes* BuildFreightSystem(Engine& e, Transform* sistemaFrete, const RegionMap& map,
                                    Manager_Truck* cockpit);

@@ -24,6 +24,8 @@ GPS* BuildGpsSystem(Engine& e, Transform* parent, const std::vector<Point>& grap
   auto* drawer = go->AddComponent<RouteDrawer>();
   drawer->materialLinha = std::make_shared<Material>("LinhaGPS");
   drawer->materialLinha->color = {0.2f, 0.6f, 1, 1};
+  // Wide enough to read on the minimap (about a metre a pixel) and on the map from above.
+  drawer->larguraLinha = 6;
   auto* gps = go->AddComponent<GPS>();
   gps->points = graph;
   gps->routeDrawer = drawer;
@@ -51,15 +53,17 @@ GPS* BuildGpsSystem(Engine& e, Transform* parent, const std::vector<Point>& grap
   Transform* c = &canvas->transform();
   auto* pan = rig->AddComponent<GPSCam>();
   pan->CamGPS = rig;
-  pan->Cima = ui::MakeButton(e, c, "Cima", "^", {1180, 400, 70, 60});
-  pan->Baixo = ui::MakeButton(e, c, "Baixo", "v", {1180, 260, 70, 60});
-  pan->Esquerda = ui::MakeButton(e, c, "Esquerda", "<", {1110, 330, 70, 60});
-  pan->Direita = ui::MakeButton(e, c, "Direita", ">", {1250, 330, 70, 60});
+  // A cross of arrows with the zoom above it, on the right and inside the screen's edge, clear
+  // of VOLTAR at the top and of the place buttons along the bottom.
+  pan->Cima = ui::MakeButton(e, c, "Cima", "▲", {1150, 400, 70, 60});
+  pan->Baixo = ui::MakeButton(e, c, "Baixo", "▼", {1150, 260, 70, 60});
+  pan->Esquerda = ui::MakeButton(e, c, "Esquerda", "◄", {1075, 330, 70, 60});
+  pan->Direita = ui::MakeButton(e, c, "Direita", "►", {1225, 330, 70, 60});
   Ref<GPSCam> panRef = pan;
-  ui::MakeButton(e, c, "GPSUp", "-", {1110, 470, 70, 60})->onClick.AddListener([panRef] {
+  ui::MakeButton(e, c, "GPSUp", "–", {1075, 480, 70, 60})->onClick.AddListener([panRef] {
     if (panRef) panRef->GPSUp();
   });
-  ui::MakeButton(e, c, "GPSDown", "+", {1250, 470, 70, 60})->onClick.AddListener([panRef] {
+  ui::MakeButton(e, c, "GPSDown", "+", {1225, 480, 70, 60})->onClick.AddListener([panRef] {
     if (panRef) panRef->GPSDown();
   });
   return gps;

@@ -181,10 +181,7 @@ EntregasPassageiros* BuildPassengerSystem(Engine& e, Transform* group, const Reg
         {BTNTerminaPassageirosDe(*cockpit, cidade).get(), "RECEBER " + fim->ValorFrete},
         {BTNADSTerminaPassageirosDe(*cockpit, cidade).get(),
          "RECEBER " + fim->ValorDobrado + " (ANÚNCIO)"}};
-    for (const auto& [botao, rotulo] : rotulos)
-      if (botao)
-        if (Transform* tt = botao->transform().Find("Text"))
-          if (auto* texto = tt->gameObject()->GetComponent<Text>()) texto->text = rotulo;
+    for (const auto& [botao, rotulo] : rotulos) ui::SetLabel(botao, rotulo);
     // The doubled fare's rewarded video is the driving scene's reward-button wiring (one listener
     // for every reward button), not a second one here.
     GameObject* alvo = e.CreateObject("GPS" + nome, group);

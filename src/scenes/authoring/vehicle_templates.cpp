@@ -22,6 +22,7 @@
 #include "scenes/authoring/gps_scene.h"
 #include "scenes/authoring/vehicle_models.h"
 #include "vehicles/truck_manager.h"
+#include "navigation/route_drawer.h"
 
 namespace estrada {
 
@@ -718,7 +719,9 @@ void VehicleBuild::BuildLamps() {
 void VehicleBuild::BuildCameras() {
   auto cam = [&](const std::string& name, Vec3 at, bool active) {
     GameObject* go = Empty(e, r, name, at, active);
-    return go->AddComponent<Camera>();
+    auto* c = go->AddComponent<Camera>();
+    c->cullingMask = ~(1u << RouteDrawer::kCamadaMapa);  // the route and map icons are the map's
+    return c;
   };
   // The workshop's and paint shop's views, each looking at what it shows: the whole vehicle
   // from the front quarter, the back with its mudflaps, the cab close up (sign, stereo), the

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "platform/render/canvas.h"
 #include "platform/ui/builder.h"
 
 namespace estrada {
@@ -150,6 +152,49 @@ TEST_F(PointerRouterTest, ListenerThatHidesTheButtonOnPointerUpCancelsTheClick) 
   a->onPointerUp.AddListener([this] { a->gameObject()->SetActive(false); });
   Click({160, 200});
   EXPECT_TRUE(clicks.empty());
+}
+
+}  // namespace
+}  // namespace estrada
+
+namespace estrada {
+namespace {
+
+// A full-screen map laid over the HUD: the HUD under it is neither drawn nor pressed while it is
+// up, its own buttons and a root drawn above it (the ads) still are; closed, the HUD is back.
+TEST(CoveringScreen, HidesAndShieldsWhatIsDrawnBeforeIt) {
+  Engine e;
+  Transform* hud = &ui::Panel(e, nullptr, "CanvasHUD")->transform();
+  Button* menu = ui::MakeButton(e, hud, "MENU", "MENU", {70, 690, 120, 50});
+  GameObject* mapa = ui::Panel(e, hud, "CanvasGPS");
+  mapa->GetComponent<RectTransform>()->coversBelow = true;
+  Button* voltar = ui::MakeButton(e, &mapa->transform(), "VoltarGPS", "VOLTAR", {1180, 670, 160, 50});
+  GameObject* ads = ui::Panel(e, nullptr, "Anuncios");
+  ads->GetComponent<RectTransform>()->sortingOrder = 100;
+  ui::MakeButton(e, &ads->transform(), "Banner", "", {640, 690, 460, 60});
+  auto names = [&e] {
+    std::vector<std::string> out;
+    for (const CanvasNode& n : CollectCanvas(e)) out.push_back(n.object->name);
+    return out;
+  };
+  EXPECT_EQ(names(), (std::vector<std::string>{"CanvasGPS", "VoltarGPS", "Text", "Anuncios", "Banner"}));
+  int pressed = 0, closed = 0;
+  menu->onClick.AddListener([&] { ++pressed; });
+  voltar->onClick.AddListener([&] { ++closed; });
+  PointerRouter router{e};
+  for (Vec2 p : {Vec2{70, 690}, Vec2{1180, 670}}) {
+    router.Down(PointerRouter::kMouse, p);
+    router.Up(PointerRouter::kMouse, p);
+  }
+  EXPECT_EQ(pressed, 0);
+  EXPECT_EQ(closed, 1);
+  mapa->SetActive(false);
+  std::vector<std::string> shown = names();
+  EXPECT_EQ(shown.front(), "CanvasHUD");
+  EXPECT_NE(std::find(shown.begin(), shown.end(), "MENU"), shown.end());
+  router.Down(PointerRouter::kMouse, {70, 690});
+  router.Up(PointerRouter::kMouse, {70, 690});
+  EXPECT_EQ(pressed, 1);
 }
 
 }  // namespace
