@@ -312,6 +312,20 @@ struct ConsoleCommands {
     return true;
   }
 
+  // A renderer's colour and what it wears: `texture NAME` prints R G B and `picture` for a
+  // player's picture (from a file or an address), `-` for none, else the texture's asset name.
+  static bool Texture(Console& c, Call& a) {
+    GameObject* go = Object(c, a.arg(0));
+    if (!go) return false;
+    auto* r = go->GetComponent<MeshRenderer>();
+    if (!r) return c.Error("'" + a.arg(0) + "' has no renderer");
+    const std::string& t = r->texture;
+    c.Print(FormatNumber(r->color.r) + " " + FormatNumber(r->color.g) + " " +
+            FormatNumber(r->color.b) + " " +
+            (t.empty() ? "-" : t.rfind("picture:", 0) == 0 ? "picture" : t));
+    return true;
+  }
+
   // A light's colour: `lamp NAME` (a unique name or a path, `player/Farol`).
   static bool Lamp(Console& c, Call& a) {
     const std::string& name = a.arg(0);
@@ -671,6 +685,7 @@ std::span<const Console::CommandRow> Console::Commands() {
       {"pick", "pick FILE", AtLeast<1>, C::PickFile},
       {"paint", "paint", AnyArgs, C::Paint},
       {"lamp", "lamp NAME", Exactly<1>, C::Lamp},
+      {"texture", "texture NAME", Exactly<1>, C::Texture},
       {"pos", "pos NAME", Exactly<1>, C::Pos},
       {"near", "near NAME X Z R", Numbers<1, 3>, C::Near},
       {"turned", "turned NAME", Exactly<1>, C::Turned},

@@ -40,6 +40,7 @@ void GallerySkin::GetImageFromPath(const std::string& path) {
   }
   Save(path);
   for (MeshRenderer* r : Surfaces()) r->texture = key;
+  Dressed();
 }
 
 void GallerySkin::Load() {
@@ -96,6 +97,9 @@ void SkinDoPersonagem::Start() {
 }
 std::vector<MeshRenderer*> SkinDoPersonagem::Surfaces() const {
   return Personagem ? std::vector<MeshRenderer*>{Personagem.get()} : std::vector<MeshRenderer*>{};
+}
+void SkinDoPersonagem::Dressed() {
+  if (Personagem) Personagem->color = Color::white();
 }
 
 void SkinMenu::OnEnable() {

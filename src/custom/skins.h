@@ -31,6 +31,8 @@ class GallerySkin : public Component {
   virtual std::vector<MeshRenderer*> Surfaces() const = 0;
 
  protected:
+  // After a picture went on the surfaces.
+  virtual void Dressed() {}
   // The button bound to PegarImagem, once however often this is asked.
   void BindButton();
 
@@ -83,6 +85,10 @@ class SkinDoPersonagem : public GallerySkin {
   void Start() override;
   std::string Key() const override { return id + "SkinPath"; }
   std::vector<MeshRenderer*> Surfaces() const override;
+
+ protected:
+  // The driver has no paint of his own to keep: the picture shows in its own colours.
+  void Dressed() override;
 };
 
 // The vehicle shown in the menu: loads each time it is enabled; its button is bound once.

@@ -67,19 +67,27 @@ TEST(OwnVehicle, TheWindowShowsTheShowroomTheWorkshopAndThePaintedTruck) {
   if (RunProgram({"sh", "-c", "command -v xvfb-run >/dev/null"}) != 0) GTEST_SKIP() << "no xvfb-run";
   fs::path dir = fs::temp_directory_path() / ("estrada-own-window-" + std::to_string(getpid()));
   fs::create_directories(dir / "data");
-  // The first run's script with a screenshot after the lines that reach each screen.
+  // The first run's script: its hauling, which only earns the money, headless; from the
+  // showroom on in the window, with a screenshot after the lines that reach each screen.
   const std::pair<std::string, std::string> shots[] = {
       {"text ComprasCaminhao/ValorVeiculos", "showroom.png"},
       {"type LetreiroField RAINHA DA ESTRADA", "workshop.png"},
       {"paint", "painted.png"}};
+  const std::string showroom = "# To the showroom's third truck.";
   std::istringstream in(Read(Scripts() / "first.script"));
-  std::ofstream script(dir / "window.script");
+  std::ofstream earn(dir / "earn.script"), script(dir / "window.script");
+  bool inWindow = false;
   for (std::string line; std::getline(in, line);) {
-    script << line << "\n";
+    inWindow = inWindow || line == showroom;
+    (inWindow ? script : earn) << line << "\n";
     for (const auto& [after, file] : shots)
       if (line == after) script << "step 20\nscreenshot " << (dir / file).string() << "\n";
   }
+  ASSERT_TRUE(inWindow) << "the first script lost its line '" << showroom << "'";
+  earn << "quit\n";
+  earn.close();
   script.close();
+  Play(dir, dir / "earn.script", false);
   Play(dir, dir / "window.script", true);
 
   Picture shop, workshop, painted;

@@ -7,6 +7,9 @@
 # where nothing listens, so the run never depends on a database being up.
 set -euo pipefail
 bin=$1 script=$2 expected=$3 mode=${4:-headless} presence=${5:-}
+# From the source tree's root, so a script names its fixtures (tests/console/pictures/...) the
+# same way wherever the build is.
+cd "$(dirname "$0")/../.."
 dir=$(mktemp -d)
 pid=
 trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$dir"' EXIT

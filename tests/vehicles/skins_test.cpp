@@ -241,6 +241,47 @@ TEST_F(SkinsTest, AWebPictureGoesOnItsOwnObjectAndAFailureKeepsItsLook) {
   serving.join();
 }
 
+TEST_F(SkinsTest, TheDriversShirtWearsItsPictureInItsOwnColoursFromEveryStart) {
+  Start(0);
+  auto shirt = [this] {
+    Transform* t = m->Personagem->transform().Find("PersonagemFigura/Torso/Camisa");
+    return t ? t->gameObject()->GetComponent<MeshRenderer>() : nullptr;
+  };
+  auto pick = [this](const fs::path& file) {
+    m->CanvasPintura->SetActive(true);
+    m->Skin->SetActive(true);
+    GameObject* b = engine->Find("PegaSkinPersonagem", true);
+    ASSERT_NE(b, nullptr);
+    ASSERT_TRUE(b->GetComponent<Button>()->Click());
+    ASSERT_TRUE(GalleryPicker::Instance().Answer(file.string()));
+    engine->Frame();
+  };
+  ASSERT_NE(shirt(), nullptr);
+  const Color own = shirt()->color;
+  EXPECT_NE(own, Color::white());
+  // A file that is no picture leaves the shirt as it was, and stores nothing.
+  const fs::path bad = dir / "camisa.txt.png";
+  std::ofstream(bad) << "not a picture";
+  pick(bad);
+  EXPECT_EQ(shirt()->texture, "");
+  EXPECT_EQ(shirt()->color, own);
+  EXPECT_EQ(Prefs().GetString("PersonagemSkinPath"), "");
+  EXPECT_TRUE(Logged("Não conseguiu carregar a imagem de " + bad.string()));
+
+  const fs::path pic = dir / "camisa.png";
+  WritePng(pic, 180);
+  pick(pic);
+  EXPECT_EQ(Prefs().GetString("PersonagemSkinPath"), pic.string());
+  EXPECT_EQ(shirt()->texture.rfind("picture:", 0), 0u) << shirt()->texture;
+  EXPECT_EQ(shirt()->color, Color::white());
+  const std::string worn = shirt()->texture;
+  // The next drive dresses him from its start, before he ever walks out.
+  Start(3);
+  EXPECT_FALSE(m->Personagem->activeSelf());
+  EXPECT_EQ(shirt()->texture, worn);
+  EXPECT_EQ(shirt()->color, Color::white());
+}
+
 TEST_F(SkinsTest, TheMenuVehiclesButtonIsBoundOnceHoweverOftenItIsShown) {
   Engine e;
   e.SetFixedFrameTime(1.0 / 60);

@@ -571,10 +571,21 @@ Manager_Truck* BuildCockpitHud(Engine& e, Transform* canvas) {
         h.Btn(&m->Skin->transform(), "VoltaSkinInicio", "VOLTAR", {200, 40, 200, 44});
     h.Txt(&m->Skin->transform(), "SkinTitulo", "SKIN DE IMAGEM", {200, 560, 360, 40}, 24);
     m->PegaSkinVeiculo = h.Btn(&m->Skin->transform(), "PegaSkinVeiculo", "IMAGEM DA CARROCERIA",
-                               {200, 420, 340, 60});
+                               {200, 485, 340, 56});
     m->PegaSkinVidro =
-        h.Btn(&m->Skin->transform(), "PegaSkinVidro", "IMAGEM DOS VIDROS", {200, 340, 340, 60});
-    h.Txt(&m->Skin->transform(), "SkinDica", "PNG OU JPEG, ATÉ 8 MB", {200, 270, 360, 30}, 18);
+        h.Btn(&m->Skin->transform(), "PegaSkinVidro", "IMAGEM DOS VIDROS", {200, 417, 340, 56});
+    // The driver's shirt, worn when he walks out of the vehicle. On an object that is always
+    // on, so the stored picture is back on him from the start of every drive.
+    {
+      Ref<Button> pegaMotorista = h.Btn(&m->Skin->transform(), "PegaSkinPersonagem",
+                                        "IMAGEM DO MOTORISTA", {200, 349, 340, 56});
+      auto* motorista = e.CreateObject("SkinDoPersonagem")->AddComponent<SkinDoPersonagem>();
+      motorista->id = "Personagem";
+      motorista->PegaSkin = pegaMotorista;
+      if (Transform* torso = m->Personagem->transform().Find("PersonagemFigura/Torso/Camisa"))
+        motorista->Personagem = torso->gameObject()->GetComponent<MeshRenderer>();
+    }
+    h.Txt(&m->Skin->transform(), "SkinDica", "PNG OU JPEG, ATÉ 8 MB", {200, 290, 360, 30}, 18);
     // Or a picture from the web, by its address (shared with the other players online).
     {
       Transform* sk = &m->Skin->transform();

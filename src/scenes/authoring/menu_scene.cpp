@@ -47,25 +47,36 @@ constexpr Model kVans[] = {{"Ducato", true}, {"Master", true}};
 
 // One chosen screen: mode choice, offline start and the server list.
 // `number` is the model's vehicle number: the catalogue runs trucks, then buses, then vans.
-void BuildChosenScreen(Engine& e, Transform* parent, const Model& m, int number, AdsManager* ads) {
+void BuildChosenScreen(Engine& e, Transform* parent, Transform* vitrine, const Model& m, int number,
+                       AdsManager* ads) {
   using namespace ui;
   GameObject* screen = Panel(e, parent, std::string("Escolheu") + m.name, {}, false);
-  Panel(e, parent, std::string("Skins") + m.name, {}, false);
   Transform* s = &screen->transform();
   MakeText(e, s, "Titulo", CatalogueName(m.name), {640, 640, 600, 60}, 40);
 
-  GameObject* choice = Panel(e, s, "ObjAtual", {640, 330, 700, 300}, true, {0, 0, 0, 0.6f});
-  Button* off = MakeButton(e, &choice->transform(), "EscolheuOffline", "OFFLINE", {200, 150, 260, 90});
-  Button* on = MakeButton(e, &choice->transform(), "EscolheuOnline", "ONLINE", {500, 150, 260, 90});
+  // The model itself on the stage, dressed with the player's pictures from the left column.
+  GameObject* imagens = Panel(e, s, "ImagensDoVeiculo", {170, 430, 300, 330}, true, {0, 0, 0, 0.5f});
+  Transform* im = &imagens->transform();
+  MakeText(e, im, "ImagensTitulo", "IMAGENS", {150, 305, 280, 36}, 24);
+  Button* pegaSkin = MakeButton(e, im, "PegaSkinMenu", "CARROCERIA", {150, 250, 270, 56});
+  Button* pegaVidro = MakeButton(e, im, "PegaVidroMenu", "VIDROS", {150, 185, 270, 56});
+  InputField* endereco = MakeInput(e, im, "EnderecoImagemMenu", {150, 115, 270, 48}, 300);
+  Button* aplicar = MakeButton(e, im, "AplicarEnderecoMenu", "IMAGEM DA WEB", {150, 50, 270, 50});
+  BuildChosenDisplay(e, vitrine, m.name, pegaSkin, pegaVidro, endereco, aplicar);
+
+  // Low on the screen, so the model shows above it.
+  GameObject* choice = Panel(e, s, "ObjAtual", {640, 135, 700, 230}, true, {0, 0, 0, 0.6f});
+  Button* off = MakeButton(e, &choice->transform(), "EscolheuOffline", "OFFLINE", {200, 155, 260, 90});
+  Button* on = MakeButton(e, &choice->transform(), "EscolheuOnline", "ONLINE", {500, 155, 260, 90});
   // Back to the showroom; the showroom binds it, as it opened this screen.
   Button* voltarModelo =
       MarkBack(MakeButton(e, &choice->transform(), "VoltarModelo", "VOLTAR", {350, 45, 220, 56}));
-  GameObject* semInternet = Panel(e, s, "CanvasSemInternet", {640, 120, 700, 80}, false,
+  GameObject* semInternet = Panel(e, s, "CanvasSemInternet", {640, 290, 700, 70}, false,
                                   {0.6f, 0.1f, 0.1f, 0.9f});
-  MakeText(e, &semInternet->transform(), "Aviso", "SEM CONEXÃO COM A INTERNET", {350, 40, 700, 80});
+  MakeText(e, &semInternet->transform(), "Aviso", "SEM CONEXÃO COM A INTERNET", {350, 35, 700, 70});
 
-  GameObject* offline = Panel(e, s, "OBJAtivaOffline", {640, 330, 700, 300}, false, {0, 0, 0, 0.6f});
-  Button* jogar = MakeButton(e, &offline->transform(), "BotaoJogarOffline", "JOGAR", {350, 150, 300, 100});
+  GameObject* offline = Panel(e, s, "OBJAtivaOffline", {640, 135, 700, 230}, false, {0, 0, 0, 0.6f});
+  Button* jogar = MakeButton(e, &offline->transform(), "BotaoJogarOffline", "JOGAR", {350, 155, 300, 100});
   Button* voltarOffline =
       MarkBack(MakeButton(e, &offline->transform(), "VoltarOffline", "VOLTAR", {350, 45, 220, 56}));
 
@@ -192,7 +203,8 @@ void BuildMenuScene(Engine& e) {
   int number = 0;
   for (std::span<const Model> group : {std::span<const Model>(kTrucks), std::span<const Model>(kBuses),
                                        std::span<const Model>(kVans)})
-    for (const Model& md : group) BuildChosenScreen(e, &screens->transform(), md, number++, ads);
+    for (const Model& md : group)
+      BuildChosenScreen(e, &screens->transform(), &showcase->transform(), md, number++, ads);
 
   // The showrooms, from their data; the purchase managers hold their components.
   const auto showrooms = LoadShowrooms(DataRoot() / "vehicles" / "showrooms.json");

@@ -17,6 +17,7 @@
 #include "platform/world/mesh_renderer.h"
 #include "platform/world/turntable.h"
 #include "scenes/authoring/vehicle_templates.h"
+#include "vehicles/truck_manager.h"
 
 namespace estrada {
 
@@ -27,11 +28,15 @@ namespace {
 class VitrineModelo : public Component {
  public:
   int number = -1;  // in the vehicle catalogue
+  // The chosen model's display only: the web address field and its button, for URL_texture.
+  Ref<InputField> endereco;
+  Ref<Button> aplicarEndereco;
   void OnEnable() override {
     if (built_ || number < 0) return;
     built_ = true;
     GameObject* v = BuildCatalogueVehicle(gameObject()->engine(), number);
     if (!v) return;
+    Vestir(v->GetComponent<Truck_Manager>());
     // On show, not driven: no tag the game looks for, no engine, no sound, held still.
     v->tag = "Untagged";
     v->transform().SetParent(&transform(), false);
@@ -45,6 +50,26 @@ class VitrineModelo : public Component {
   }
 
  private:
+  // The chosen model's display: the picture components on this object take the model's body,
+  // steering wheel and windows (before their own enabling, which loads the stored pictures).
+  void Vestir(Truck_Manager* tm) {
+    if (!tm) return;
+    if (auto* s = GetComponent<SkinMenu>()) {
+      s->SkinMat = tm->Skin;
+      s->SkinVolante = tm->SkinVolante;
+    }
+    if (auto* g = GetComponent<VidroMenu>()) g->VidroMat = tm->Vidros;
+    if (auto* r = GetComponent<ResetCores>()) r->materiais = {tm->Skin};
+    if (tm->Skin && endereco && aplicarEndereco) {
+      auto* web = tm->Skin->gameObject()->AddComponent<URL_texture>();
+      web->inputText = endereco;
+      Ref<URL_texture> ref = web;
+      aplicarEndereco->onClick.AddListener([ref] {
+        if (ref) ref->skin();
+      });
+    }
+  }
+
   bool built_ = false;
 };
 
@@ -126,6 +151,27 @@ Transform* BuildShowroomStage(Engine& e) {
   auto* orbit = camObj->AddComponent<CameraRotation>();
   orbit->target = &alvo->transform();
   return &palco->transform();
+}
+
+GameObject* BuildChosenDisplay(Engine& e, Transform* parent, const std::string& model,
+                               Button* pegaSkin, Button* pegaVidro, InputField* endereco,
+                               Button* aplicarEndereco) {
+  GameObject* go = e.CreateObject("Skins" + model, parent);
+  go->SetActive(false);
+  // The order matters: the model is built and handed to the picture components before they
+  // are enabled (SkinMenu loads then), and ResetCores whitens the body at its start.
+  auto* vitrine = go->AddComponent<VitrineModelo>();
+  vitrine->number = CatalogueNumber(model);
+  vitrine->endereco = endereco;
+  vitrine->aplicarEndereco = aplicarEndereco;
+  auto* corpo = go->AddComponent<SkinMenu>();
+  corpo->id = "Skin" + model;  // the drive's own key: a picture picked here dresses it too
+  corpo->PegaSkin = pegaSkin;
+  auto* vidros = go->AddComponent<VidroMenu>();
+  vidros->id = "Vidro" + model;
+  vidros->PegaSkin = pegaVidro;
+  go->AddComponent<ResetCores>();
+  return go;
 }
 
 BuiltShowroom BuildShowroom(Engine& e, Transform* canvas, GameObject* controller, Transform* stage,
@@ -221,7 +267,8 @@ BuiltShowroom BuildShowroom(Engine& e, Transform* canvas, GameObject* controller
       });
     }
     Transform* screen = screens->Find("Escolheu" + m.model);
-    Transform* skins = screens->Find("Skins" + m.model);
+    // The chosen model's display stands on the stage beside the showroom's models.
+    Transform* skins = stage->parent() ? stage->parent()->Find("Skins" + m.model) : nullptr;
     s->Escolheu.emplace_back(screen ? screen->gameObject() : nullptr);
     if (Transform* back = screen ? screen->Find("ObjAtual/VoltarModelo") : nullptr) {
       int index = static_cast<int>(i);

@@ -33,6 +33,16 @@ struct BuiltShowroom {
 BuiltShowroom BuildShowroom(Engine& e, Transform* canvas, GameObject* controller, Transform* stage,
                             Transform* screens, const ShowroomData& data, const char* backName);
 
+// The chosen model's display, "Skins" + model under `parent` (beside the showroom's models, so
+// it turns with them), hidden until the model is chosen and built the first time it shows. It
+// wears the player's pictures: the body and steering wheel by `pegaSkin`, the windows by
+// `pegaVidro`, under the same keys the drive reads; a web picture typed in `endereco` goes on
+// its body by `aplicarEndereco` (for this screen only). Its body is white, so a picture shows
+// in its own colours.
+GameObject* BuildChosenDisplay(Engine& e, Transform* parent, const std::string& model,
+                               Button* pegaSkin, Button* pegaVidro, InputField* endereco,
+                               Button* aplicarEndereco);
+
 // The stage the models stand on, and the camera that orbits it. Returns the point the models
 // stand at.
 Transform* BuildShowroomStage(Engine& e);

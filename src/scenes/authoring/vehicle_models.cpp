@@ -858,14 +858,17 @@ GameObject* BuildDriverFigure(Engine& e, Transform* parent, bool seated,
   constexpr float kHip = 0.95f, kShoulder = 1.45f, kThigh = 0.46f;
   GameObject* person = e.CreateObject("Person", parent);
   Transform* p = &person->transform();
-  MeshBuilder torso;
-  torso.Box({0, 0.27f, 0}, {0.36f, 0.55f, 0.22f}, kShirt);
+  MeshBuilder torso, shirt;
+  // The shirt on its own renderer: the one a picture of the player's dresses.
+  shirt.Box({0, 0.27f, 0}, {0.36f, 0.55f, 0.22f}, Color::white());
   torso.Box({0, 0.02f, 0}, {0.34f, 0.14f, 0.2f}, kTrousers);
   torso.Cylinder({0, 0.6f, 0}, 0.05f, 0.1f, kSkin, Quat::identity(), 8);
   torso.Sphere({0, 0.76f, 0.0f}, 0.12f, kSkin, 5, 10);
   torso.Box({0, 0.83f, -0.02f}, {0.22f, 0.08f, 0.22f}, kHair);
   torso.Box({0, 0.76f, 0.11f}, {0.03f, 0.04f, 0.04f}, kSkin);  // nose: the face is +z
-  Limb(e, p, "Torso", {0, kHip, 0}, torso);
+  GameObject* body = Limb(e, p, "Torso", {0, kHip, 0}, torso);
+  // Its colour on the renderer, not the mesh, so a picture can take the colour's place.
+  Limb(e, &body->transform(), "Camisa", {}, shirt)->GetComponent<MeshRenderer>()->color = kShirt;
   for (float s : {-1.f, 1.f}) {
     MeshBuilder arm;
     arm.Box({0, -0.16f, 0}, {0.11f, 0.32f, 0.11f}, kShirt);

@@ -89,7 +89,8 @@ std::shared_ptr<const Mesh> TrailerMesh(Carreta carreta, Color main);
 // The steering wheel, centred on its object, facing the driver.
 std::shared_ptr<const Mesh> SteeringWheelMesh();
 
-// A driver figure below `parent`: an object "Person" with "Torso" (and head), "ArmL"/"ArmR"
+// A driver figure below `parent`: an object "Person" with "Torso" (and head; its shirt
+// "Torso/Camisa" apart, for a picture), "ArmL"/"ArmR"
 // pivoting at the shoulders, "LegL"/"LegR" at the hips with "ShinL"/"ShinR" at the knees. The
 // figure's origin is under its feet when standing; seated, the legs and arms are posed for the
 // driving seat (hips at 0.95 m above the origin). A standing figure walks with a WalkAnimator.
