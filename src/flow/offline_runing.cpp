@@ -14,6 +14,7 @@
 #include "platform/world/traffic.h"
 #include "vehicles/horn.h"
 #include "vehicles/manager_truck.h"
+#include "platform/world/mesh_renderer.h"
 
 namespace estrada {
 
@@ -33,7 +34,19 @@ void offlineRuning::Start() {
   }
   // The minimap follows the local player's vehicle only.
   if (tm && tm->MinimapCam)
-    if (auto* mini = tm->MinimapCam->GetComponent<Camera>()) mini->SetEnabled(ownedLocally);
+    if (auto* mini = tm->MinimapCam->GetComponent<Camera>()) {
+      mini->SetEnabled(ownedLocally);
+      // Its picture fills the HUD's minimap frame, wherever the layout puts it.
+      Manager_Truck* cockpit = Manager_Truck::instanciamanager.get();
+      if (Image* frame = cockpit ? cockpit->MinimapaIMG.get() : nullptr) {
+        RectTransform::Rect r = frame->GetComponent<RectTransform>()->CanvasRect();
+        mini->viewInCanvas = true;
+        mini->viewX = r.x / kCanvasWidth;
+        mini->viewY = r.y / kCanvasHeight;
+        mini->viewW = r.width / kCanvasWidth;
+        mini->viewH = r.height / kCanvasHeight;
+      }
+    }
   gerenteDeSistemas = e.FindObjectOfType<SystemsManager>(true);
   if (Horn* horn = e.FindObjectOfType<Horn>(true)) horn->truckmanagerCode = tm;
   if (gerenteDeSistemas) {

@@ -1,9 +1,14 @@
 // The driving HUD as a new player first sees it, with the secondary actions opened and with the
-// lower row shown: no two widgets on screen cover each other, unless one holds the other.
+// lower row shown: no two widgets on screen cover each other, unless one holds the other; and in
+// windows of 16:9, 16:10 and 4:3 the minimap's picture stays in its frame, over no other widget.
 #include <string>
 #include <vector>
 
 #include "fixture.h"
+#include "platform/render/canvas.h"
+#include "platform/world/mesh_renderer.h"
+#include "vehicles/manager_truck.h"
+#include "vehicles/truck_manager.h"
 
 namespace estrada {
 namespace {
@@ -14,13 +19,13 @@ bool Holds(const GameObject* outer, const GameObject* inner) {
   return false;
 }
 
-// Each pair of visible widgets (a picture, a button, a text with something to say) whose
-// rectangles share more than a sliver, as "A x B".
-std::vector<std::string> Overlaps(Engine& engine) {
-  struct W {
-    GameObject* go;
-    RectTransform::Rect r;
-  };
+struct W {
+  GameObject* go;
+  RectTransform::Rect r;
+};
+
+// The visible widgets: a picture, a button, a text with something to say.
+std::vector<W> Shown(Engine& engine) {
   std::vector<W> shown;
   for (RectTransform* rt : engine.FindObjectsOfType<RectTransform>()) {
     GameObject* go = rt->gameObject();
@@ -33,6 +38,12 @@ std::vector<std::string> Overlaps(Engine& engine) {
     if (!visible || (r.width >= 1279 && r.height >= 719)) continue;
     shown.push_back({go, r});
   }
+  return shown;
+}
+
+// Each pair of visible widgets whose rectangles share more than a sliver, as "A x B".
+std::vector<std::string> Overlaps(Engine& engine) {
+  std::vector<W> shown = Shown(engine);
   std::vector<std::string> out;
   for (size_t i = 0; i < shown.size(); ++i)
     for (size_t k = i + 1; k < shown.size(); ++k) {
@@ -57,11 +68,44 @@ std::string Join(const std::vector<std::string>& v) {
 
 class HudOverlap : public GameFixture {};
 
+// In a window of w x h pixels: what is wrong with the minimap's picture, the camera's viewport
+// as the renderer takes it, against its frame and every other widget as the window shows them.
+std::vector<std::string> MinimapIn(Engine& engine, int w, int h) {
+  std::vector<std::string> out;
+  Manager_Truck* m = Manager_Truck::instanciamanager.get();
+  Truck_Manager* tm = m ? m->truckManagerCode.get() : nullptr;
+  Camera* cam = tm && tm->MinimapCam ? tm->MinimapCam->GetComponent<Camera>() : nullptr;
+  if (!cam || !cam->enabled() || !m->MinimapaIMG) return {"no minimap"};
+  CanvasMapping map = CanvasMapping::ForWindow(static_cast<float>(w), static_cast<float>(h));
+  PixelRect v = CameraViewport(*cam, w, h);
+  // The picture with a top-left origin, as the widgets map to the window.
+  float px0 = static_cast<float>(v.x), px1 = static_cast<float>(v.x + v.w);
+  float py0 = static_cast<float>(h - v.y - v.h), py1 = static_cast<float>(h - v.y);
+  float fx0, fy0, fx1, fy1;
+  map.ToWindow(m->MinimapaIMG->GetComponent<RectTransform>()->CanvasRect(), fx0, fy0, fx1, fy1);
+  if (px0 < fx0 - 1.5f || px1 > fx1 + 1.5f || py0 < fy0 - 1.5f || py1 > fy1 + 1.5f)
+    out.push_back("the picture leaves its frame");
+  GameObject* frame = m->Minimapa.get();
+  for (const W& x : Shown(engine)) {
+    bool mine = x.go == frame;
+    for (const Transform* t = x.go->transform().parent(); t && !mine; t = t->parent())
+      mine = t->gameObject() == frame;
+    if (mine) continue;
+    float x0, y0, x1, y1;
+    map.ToWindow(x.r, x0, y0, x1, y1);
+    if (std::min(x1, px1) - std::max(x0, px0) > 1 && std::min(y1, py1) - std::max(y0, py0) > 1)
+      out.push_back("the picture covers " + x.go->name);
+  }
+  return out;
+}
+
 TEST_F(HudOverlap, NothingOnTheDrivingHudCoversAnythingElse) {
   StartMenu();
   Press("EscolheuJogar");
   DriveTheFirstTruckFrom("BTNSaoCristovao");
   EXPECT_EQ(Join(Overlaps(engine)), "") << "at the start";
+  for (auto [w, h] : {std::pair{1280, 720}, {1280, 800}, {1024, 768}, {1920, 1080}})
+    EXPECT_EQ(Join(MinimapIn(engine, w, h)), "") << w << "x" << h;
   Press("AtivaBaixo");
   EXPECT_EQ(Join(Overlaps(engine)), "") << "with the lower row";
   Press("BotaoMais");

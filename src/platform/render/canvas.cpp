@@ -24,6 +24,21 @@ void CanvasMapping::ToWindow(const RectTransform::Rect& r, float& x0, float& y0,
   y1 = offsetY + (kCanvasHeight - r.y) * scale;
 }
 
+PixelRect CameraViewport(const Camera& c, int width, int height) {
+  float fw = static_cast<float>(width), fh = static_cast<float>(height);
+  float x = c.viewX * fw, y = c.viewY * fh, w = c.viewW * fw, h = c.viewH * fh;
+  if (c.viewInCanvas) {
+    CanvasMapping m = CanvasMapping::ForWindow(fw, fh);
+    // The canvas is centred, so its bottom band is as tall as its top one.
+    x = m.offsetX + c.viewX * kCanvasWidth * m.scale;
+    y = m.offsetY + c.viewY * kCanvasHeight * m.scale;
+    w = c.viewW * kCanvasWidth * m.scale;
+    h = c.viewH * kCanvasHeight * m.scale;
+  }
+  return {static_cast<int>(x), static_cast<int>(y), std::max(1, static_cast<int>(w)),
+          std::max(1, static_cast<int>(h))};
+}
+
 namespace {
 void Walk(GameObject* go, std::vector<CanvasNode>& out) {
   if (!go->activeSelf() || go->destroyed()) return;

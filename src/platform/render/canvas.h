@@ -5,6 +5,7 @@
 
 #include "platform/engine/engine.h"
 #include "platform/ui/widgets.h"
+#include "platform/world/mesh_renderer.h"
 
 namespace estrada {
 
@@ -20,6 +21,13 @@ struct CanvasMapping {
   // Top-left and bottom-right corners of a canvas rect in window points.
   void ToWindow(const RectTransform::Rect& r, float& x0, float& y0, float& x1, float& y1) const;
 };
+
+// A camera's viewport in a framebuffer of `width` x `height` pixels, bottom-left origin: its view
+// rect taken on the screen, or through the canvas mapping when it is a canvas rect.
+struct PixelRect {
+  int x = 0, y = 0, w = 0, h = 0;
+};
+PixelRect CameraViewport(const Camera& camera, int width, int height);
 
 struct CanvasNode {
   GameObject* object;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/engine/log.h"
+#include "platform/render/canvas.h"
 
 namespace estrada {
 
@@ -692,10 +693,8 @@ void SceneRenderer::DrawInsets(const Engine& engine, const Camera* main, int fw,
   });
   const double now = Seconds();
   for (const Camera* c : insets) {
-    int vx = static_cast<int>(c->viewX * static_cast<float>(fw));
-    int vy = static_cast<int>(c->viewY * static_cast<float>(fh));
-    int vw = std::max(1, static_cast<int>(c->viewW * static_cast<float>(fw)));
-    int vh = std::max(1, static_cast<int>(c->viewH * static_cast<float>(fh)));
+    PixelRect v = CameraViewport(*c, fw, fh);
+    int vx = v.x, vy = v.y, vw = v.w, vh = v.h;
     auto it = std::find_if(insets_.begin(), insets_.end(),
                            [&](const InsetPicture& p) { return p.camera.get() == c; });
     if (it == insets_.end()) {
@@ -827,10 +826,11 @@ void SceneRenderer::Draw(const Engine& engine, int width, int height) {
 void SceneRenderer::DrawView(const Camera* cam, int width, int height) {
   int vx = 0, vy = 0, vw = width, vh = height;
   if (cam) {
-    vx = static_cast<int>(cam->viewX * static_cast<float>(width));
-    vy = static_cast<int>(cam->viewY * static_cast<float>(height));
-    vw = std::max(1, static_cast<int>(cam->viewW * static_cast<float>(width)));
-    vh = std::max(1, static_cast<int>(cam->viewH * static_cast<float>(height)));
+    PixelRect v = CameraViewport(*cam, width, height);
+    vx = v.x;
+    vy = v.y;
+    vw = v.w;
+    vh = v.h;
   }
   DrawViewport(cam, vx, vy, vw, vh, false);
 }

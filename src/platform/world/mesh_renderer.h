@@ -42,6 +42,9 @@ class Camera : public Component {
   uint32_t cullingMask = 0xffffffffu;  // layers drawn
   // Viewport as fractions of the screen.
   float viewX = 0, viewY = 0, viewW = 1, viewH = 1;
+  // The viewport is a rect of the HUD's canvas instead (fractions of its 1280x720), so a picture
+  // set in a HUD frame (the minimap's) stays in its frame at any window shape.
+  bool viewInCanvas = false;
   // Name of the texture this camera draws into (a mirror's); empty = the screen. Materials and
   // HUD images use the same name to show what it saw.
   std::string targetTexture;
