@@ -7,18 +7,19 @@
 
 namespace estrada {
 
+std::string GearLetter(const VehicleController& v) {
+  char letra = !v.engineRunning()                      ? '-'
+               : v.gearDirection() < 0                 ? 'R'
+               : v.speed() < 1 && v.throttleInput <= 0 ? 'N'
+                                                        : '\0';
+  return letra ? std::string(1, letra) : std::to_string(v.currentGear() + 1);
+}
+
 void PainelInstrumentos::Update() {
   VehicleController* v = cockpit ? cockpit->Veiculo() : nullptr;
   if (!v) return;
   if (Velocidade) Velocidade->text = std::to_string(static_cast<int>(std::lround(v->speed())));
-  if (Marcha) {
-    // Stopped engine, reverse, standing in neutral, or the gear engaged.
-    char letra = !v->engineRunning()                     ? '-'
-                 : v->gearDirection() < 0                ? 'R'
-                 : v->speed() < 1 && v->throttleInput <= 0 ? 'N'
-                                                          : '\0';
-    Marcha->text = letra ? std::string(1, letra) : std::to_string(v->currentGear() + 1);
-  }
+  if (Marcha) Marcha->text = GearLetter(*v);
   if (Combustivel) {
     float share = v->fuelTankCapacity > 0 ? v->fuelTank / v->fuelTankCapacity : 0;
     if (!std::isfinite(share)) share = 0;

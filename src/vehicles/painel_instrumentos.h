@@ -1,12 +1,19 @@
 #pragma once
 // The dashboard on the HUD: speed in km/h, the gear, the fuel gauge, the engine lamp and the
 // rev bar of the vehicle being driven, read from its controller every frame.
+#include <string>
+
 #include "platform/engine/object.h"
 #include "platform/ui/widgets.h"
+#include "platform/vehicle/vehicle_controller.h"
 
 namespace estrada {
 
 class Manager_Truck;
+
+// The gear as the dashboards show it: '-' with the engine stopped, 'R' reversing, 'N' standing
+// in neutral, else the gear engaged from 1.
+std::string GearLetter(const VehicleController& v);
 
 class PainelInstrumentos : public Component {
  public:

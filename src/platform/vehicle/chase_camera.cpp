@@ -43,15 +43,30 @@ void ChaseCamera::Update() {
   if (gameObject()->engine().input().GetKeyDown("v")) NextView();
 }
 
+void ChaseCamera::MaskCab(bool cab, const VehicleController& v) {
+  auto* cam = GetComponent<Camera>();
+  if (!cam) return;
+  if (cab && !masked_) {
+    unmasked_ = cam->cullingMask;
+    cam->cullingMask &= ~v.camera.cabHiddenLayers;
+    masked_ = true;
+  } else if (!cab && masked_) {
+    cam->cullingMask = unmasked_;
+    masked_ = false;
+  }
+}
+
 void ChaseCamera::LateUpdate() {
   VehicleController* v = target.get();
   if (!v) return;
+  MaskCab(view == View::Cab, *v);
   if (view == View::Cab || view == View::Wheel) {
-    // Fixed to the vehicle: its own eye point, looking the way it faces.
+    // Fixed to the vehicle: its own eye point, looking the way it faces (from the cab a little
+    // down, over the dashboard).
     const Transform& t = v->transform();
-    transform().SetPosition(t.TransformPoint(view == View::Cab ? v->camera.cabEye
-                                                               : v->camera.wheelEye));
-    transform().SetRotation(t.rotation());
+    bool cab = view == View::Cab;
+    transform().SetPosition(t.TransformPoint(cab ? v->camera.cabEye : v->camera.wheelEye));
+    transform().SetRotation(t.rotation() * Quat::Euler(cab ? v->camera.cabPitch : 0, 0, 0));
     placed_ = false;
     if (auto* cam = GetComponent<Camera>()) cam->fieldOfView = v->camera.maximumFOV;
     return;

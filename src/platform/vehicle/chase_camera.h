@@ -27,7 +27,11 @@ class ChaseCamera : public Component {
 
  private:
   Vec3 Desired(const VehicleController& v) const;
+  // Leaves the vehicle's cab-hidden layers out of the camera while the cab view is on.
+  void MaskCab(bool cab, const VehicleController& v);
   bool placed_ = false;
+  bool masked_ = false;
+  uint32_t unmasked_ = 0;  // the camera's own mask, given back when the cab view ends
 };
 
 }  // namespace estrada

@@ -33,6 +33,8 @@ struct ChaseCameraSettings {
   float maximumFOV = 70;     // degrees at high speed
   bool wheelCamera = false;  // the buses' low camera by the front wheel is offered
   Vec3 cabEye{-0.6f, 2.4f, 2.5f};     // the driver's eyes, vehicle space, metres
+  float cabPitch = 0;                 // degrees the cab view looks down from the vehicle's level
+  uint32_t cabHiddenLayers = 0;       // render layers the cab view leaves out (the driver's own)
   Vec3 wheelEye{1.6f, 0.7f, 3.0f};    // the low camera by the front wheel, vehicle space
 };
 

@@ -33,6 +33,13 @@ unsigned SegmentsOf(char c) {
       return 0b1101111;
     case '-':
       return 0b1000000;
+    // The gear letters as lit boards show them: a small n and r.
+    case 'N':
+    case 'n':
+      return 0b1010100;
+    case 'R':
+    case 'r':
+      return 0b1010000;
     default:
       return 0;
   }

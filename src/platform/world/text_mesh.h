@@ -18,7 +18,8 @@ class TextMesh : public Component {
   // looking back along -z.
   void Update() override;
 
-  // The mesh of a text as TextMesh draws it (digits, '-', ' '; other characters are a gap).
+  // The mesh of a text as TextMesh draws it (digits, '-', ' ', and N and R
+  // as a small n and r; other characters are a gap).
   static std::shared_ptr<const Mesh> Build(const std::string& text, float characterSize);
 
  private:

@@ -173,6 +173,8 @@ VehicleLayout LayoutOf(const VehicleModel& m, const VehicleTemplate& physics) {
       l.sill = 1.15f;
       break;
   }
+  // A van's windscreen stands behind its short bonnet; the others' rise from the cab's front.
+  l.screenFootZ = l.body == B::Van ? l.cabFront - 0.6f : l.cabFront;
   return l;
 }
 
@@ -288,7 +290,7 @@ void Arches(MeshBuilder& trim, const VehicleLayout& l) {
 
 void VanBody(const VehicleLayout& l, MeshBuilder& paint, MeshBuilder& glass, MeshBuilder& trim) {
   float w = l.width, zf = l.cabFront, zr = l.cabRear, low = l.cabBottom, belt = l.sill, yt = l.roof;
-  float hood = 0.6f, screen = 0.9f;
+  float hood = zf - l.screenFootZ, screen = 0.9f;
   Side(paint, {{zr, low}, {zf, low}, {zf, belt - 0.2f}, {zf - hood, belt}, {zr, belt}}, 0,
        w - 0.1f);
   Side(paint, {{zr, belt}, {zf - hood, belt}, {zf - hood - screen, yt}, {zr, yt}}, 0, w - 0.1f);
@@ -474,20 +476,24 @@ std::shared_ptr<const Mesh> LampMesh(Vec3 size) {
   return MeshBuilder().Box({}, size).Build();
 }
 
-std::shared_ptr<const Mesh> SteeringWheelMesh() {
+std::shared_ptr<const Mesh> SteeringWheelMesh(float radius) {
   MeshBuilder b;
-  // Lying in its object's xy plane: a rim of short bars, a hub and two spokes.
-  constexpr int kBars = 12;
-  constexpr float kR = 0.21f, kPi = 3.14159265f;
+  // Lying in its object's xy plane: a rim of short bars, a hub and three spokes, and a pale
+  // band at the top of the rim, so that a glance shows how far the wheel is turned.
+  constexpr int kBars = 16;
+  constexpr float kPi = 3.14159265f;
+  const float r = radius, thick = 0.045f;
+  const Color rim{0.06f, 0.06f, 0.065f, 1};
   for (int i = 0; i < kBars; ++i) {
     float a = 2 * kPi * static_cast<float>(i) / kBars;
-    Vec3 at{std::cos(a) * kR, std::sin(a) * kR, 0};
-    b.Box(at, {0.035f, 2 * kR * std::sin(kPi / kBars) + 0.02f, 0.035f}, kDark,
+    Vec3 at{std::cos(a) * r, std::sin(a) * r, 0};
+    b.Box(at, {thick, 2 * r * std::sin(kPi / kBars) + 0.02f, thick}, rim,
           Quat::AngleAxis(a * 57.29578f, Vec3::forward()));
   }
-  b.Cylinder({}, 0.06f, 0.05f, kTrim, Quat::Euler(90, 0, 0), 12);
-  b.Box({0, -0.1f, 0}, {0.03f, 0.2f, 0.02f}, kDark);
-  b.Box({0, 0, 0}, {0.4f, 0.03f, 0.02f}, kDark);
+  b.Box({0, r, -0.004f}, {0.07f, thick + 0.012f, thick + 0.012f}, {0.95f, 0.85f, 0.55f, 1});
+  b.Cylinder({}, r * 0.3f, 0.06f, kTrim, Quat::Euler(90, 0, 0), 12);
+  b.Box({0, -r / 2, 0}, {0.04f, r, 0.02f}, kDark);
+  b.Box({0, 0, 0}, {2 * r, 0.04f, 0.02f}, kDark);
   return b.Build();
 }
 

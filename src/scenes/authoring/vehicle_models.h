@@ -35,11 +35,14 @@ struct VehicleLayout {
   float cabZ = 0, cabFront = 1, cabRear = -1;  // metres
   float cabBottom = 1.25f, roof = 3;           // metres
   float sill = 2;                              // metres, lower edge of the windscreen
+  float screenFootZ = 1;                       // metres, where the windscreen's foot is along z
   Vec3 cabOrigin;                              // where the "Cabine" object sits
   float fifthWheelZ = 0;                       // metres, tractors
 };
 
 VehicleLayout LayoutOf(const VehicleModel& model, const VehicleTemplate& physics);
+// The layout of a catalogue model with the physics its template is built with.
+VehicleLayout CatalogueLayout(const VehicleModel& model);
 
 // A part's meshes by material: `paint` for the registry's paint renderer (or a colour that
 // follows it), `glass` for the window renderer, `trim` in fixed per-vertex colours. Any of them
@@ -86,8 +89,9 @@ std::shared_ptr<const Mesh> RigidBodyMesh(const VehicleLayout& layout, Corpo cor
 // in `main` colour.
 std::shared_ptr<const Mesh> TrailerMesh(Carreta carreta, Color main);
 
-// The steering wheel, centred on its object, facing the driver.
-std::shared_ptr<const Mesh> SteeringWheelMesh();
+// The steering wheel of `radius` metres, centred on its object in its xy plane, the driver on
+// its -z side; the top of its rim is marked.
+std::shared_ptr<const Mesh> SteeringWheelMesh(float radius = 0.21f);
 
 // A driver figure below `parent`: an object "Person" with "Torso" (and head; its shirt
 // "Torso/Camisa" apart, for a picture), "ArmL"/"ArmR"

@@ -18,6 +18,7 @@
 #include "platform/world/audio_source.h"
 #include "platform/world/mesh_builder.h"
 #include "platform/world/mesh_renderer.h"
+#include "scenes/authoring/cab_interior.h"
 #include "scenes/authoring/driving_aids.h"
 #include "scenes/authoring/gps_scene.h"
 #include "scenes/authoring/vehicle_models.h"
@@ -88,6 +89,15 @@ AudioSource* Sound(Engine& e, Transform* parent, const std::string& name, const 
   a->minDistance = 15;
   a->maxDistance = 300;
   return a;
+}
+
+// The seated driver's render layer, which the cab view leaves out.
+constexpr int kLayerSeatedDriver = 11;
+
+void SetLayerBelow(GameObject* go, int layer) {
+  if (!go) return;
+  go->layer = layer;
+  for (Transform* child : go->transform().children()) SetLayerBelow(child->gameObject(), layer);
 }
 
 VehicleTemplate PhysicsTemplate(const VehicleModel& m) {
@@ -215,6 +225,7 @@ struct VehicleBuild {
   Color glassColor{0.55f, 0.7f, 0.8f, 0.6f};
   Transform* c = nullptr;  // the cab
   Vec3 seat;               // the seated driver's place in the cab
+  CabInteriorBuilt interior;
   PaintFollower* paintFollower = nullptr;
 
   // The steps, in the order they run: each adds its parts below the root and wires them to the
@@ -284,9 +295,8 @@ void VehicleBuild::BuildCab() {
   GameObject* cab = Shape(e, r, "Cabine", lay.cabOrigin, Localize(trim, lay.cabOrigin));
   c = &cab->transform();
   seat = SeatedDriverAt(lay);
-  GameObject* volante = Shape(e, c, "Volante", seat + Vec3{0, 1.08f, 0.5f}, SteeringWheelMesh());
-  volante->transform().localRotation = Quat::Euler(-50, 0, 0);
-  tm->SkinVolante = volante->GetComponent<MeshRenderer>();
+  interior = BuildCabInterior(e, root, c, lay, seat, CabInteriorOf(m.model));
+  tm->SkinVolante = interior.steeringWheel->GetComponent<MeshRenderer>();
   Vec3 glassAt{0, (h - 1) / 4, 1.11f};
   tm->Vidros =
       Shape(e, c, "ParaBrisa", glassAt, Localize(shell.glass, lay.cabOrigin + glassAt), glassColor)
@@ -624,9 +634,10 @@ void VehicleBuild::BuildDriver() {
   tm->Person = BuildDriverFigure(e, c, true);
   tm->Person->transform().localPosition = seat;
   if (VehicleController* vc = tm->Veiculo.get()) {
-    // The cab view from the seated driver's eyes (his hips are 0.95 m over his origin, his
-    // eyes 0.75 m over them); the low view beside the front wheel, looking ahead.
-    vc->camera.cabEye = lay.cabOrigin + seat + Vec3{0, 1.7f, 0.15f};
+    // The cab view from the driver's eyes; the low view beside the front wheel, looking ahead.
+    vc->camera.cabEye = interior.eye;
+    vc->camera.cabPitch = interior.eyePitch;
+    vc->camera.cabHiddenLayers = 1u << kLayerSeatedDriver;
     vc->camera.wheelEye = {w / 2 + 0.35f, 0.8f, pt.wheels.front().position.z + 0.9f};
   }
   tm->EntrarSair = &Empty(e, r, "EntrarSair", {-w / 2 - 1, 0, cabZ})->transform();
@@ -664,6 +675,8 @@ void VehicleBuild::BuildDriver() {
         Shape(e, head, "OBJCaminhaoOculos", {0, 0.78f, 0.12f},
               MeshBuilder().Box({}, {0.2f, 0.05f, 0.02f}, black).Build(), Color::white(), false);
   }
+  // The cab view is his own: from his eyes, over the dashboard, his own figure left out of it.
+  SetLayerBelow(tm->Person.get(), kLayerSeatedDriver);
 }
 
 void VehicleBuild::BuildSounds() {
@@ -823,6 +836,10 @@ void VehicleBuild::BuildMapAndStops() {
 }
 
 }  // namespace
+
+VehicleLayout CatalogueLayout(const VehicleModel& m) {
+  return LayoutOf(m, PhysicsTemplate(m));
+}
 
 GameObject* BuildCatalogueVehicle(Engine& e, int number) {
   const auto& cat = VehicleCatalogue();
