@@ -4,41 +4,60 @@
 #include <array>
 
 #include "platform/engine/object.h"
+#include "vehicles/cargas.h"
 
 namespace estrada {
 
+// The sixteen markers, in the order of the map screen's buttons.
+enum class Marco {
+  Concessionaria,
+  Empresa1,
+  Porto,
+  Patio,
+  Refinaria,
+  Ceasa,
+  Empresa3,
+  Empresa2,
+  Fazenda,
+  Obra,
+  Mercado,
+  Garagem,
+  Posto,
+  Hospital,
+  Oficina,
+  Mercadinho
+};
+inline constexpr int kMarcos = 16;
+// The markers' names: their scene objects, the map's "Spawns/NAME" places and the buttons'
+// "ReposNAME".
+inline constexpr PorLugar<const char*, Marco, kMarcos> kNomesMarco = {
+    "Concessionaria", "Empresa1", "Porto",   "Patio",     "Refinaria", "Ceasa",
+    "Empresa3",       "Empresa2", "Fazenda", "Obra",      "Mercado",   "Garagem",
+    "Posto",          "Hospital", "Oficina", "Mercadinho"};
+
 class Spawns : public Component {
  public:
-  Ref<Transform> Concessionaria, Empresa1, Porto, Patio, Refinaria, Ceasa, Empresa3, Empresa2,
-      Fazenda, Obra, Mercado, Garagem, Posto, Hospital, Oficina, Mercadinho;
+  // One marker per place, indexed by Marco.
+  PorLugar<Ref<Transform>, Marco, kMarcos> Marcadores;
 
-  void ReposConcessionaria();
-  void ReposEmpresa1();
-  void ReposPorto();
-  void ReposPatio();
-  void ReposRefinaria();
-  void ReposCeasa();
-  void ReposEmpresa3();
-  void ReposEmpresa2();
-  void ReposFazenda();
-  void ReposObra();
-  void ReposMercado();
-  void ReposGaragem();
-  void ReposPosto();
-  void ReposHospital();
-  void ReposOficina();
-  void ReposMercadinho();
-
-  // The markers and their operations, in declaration order, for the scene's buttons.
-  struct Marcador {
-    const char* nome;
-    Ref<Transform> Spawns::*marcador;
-    void (Spawns::*repos)();
-  };
-  static const std::array<Marcador, 16>& Marcadores();
-
- private:
-  void Repos(const Ref<Transform>& marcador);
+  void ReposConcessionaria() { Repos(Marco::Concessionaria); }
+  void ReposEmpresa1() { Repos(Marco::Empresa1); }
+  void ReposPorto() { Repos(Marco::Porto); }
+  void ReposPatio() { Repos(Marco::Patio); }
+  void ReposRefinaria() { Repos(Marco::Refinaria); }
+  void ReposCeasa() { Repos(Marco::Ceasa); }
+  void ReposEmpresa3() { Repos(Marco::Empresa3); }
+  void ReposEmpresa2() { Repos(Marco::Empresa2); }
+  void ReposFazenda() { Repos(Marco::Fazenda); }
+  void ReposObra() { Repos(Marco::Obra); }
+  void ReposMercado() { Repos(Marco::Mercado); }
+  void ReposGaragem() { Repos(Marco::Garagem); }
+  void ReposPosto() { Repos(Marco::Posto); }
+  void ReposHospital() { Repos(Marco::Hospital); }
+  void ReposOficina() { Repos(Marco::Oficina); }
+  void ReposMercadinho() { Repos(Marco::Mercadinho); }
+  // Moves the player's vehicle to that marker.
+  void Repos(Marco marco);
 };
 
 }  // namespace estrada

@@ -239,24 +239,23 @@ EntregasFretes* BuildFreightSystem(Engine& e, Transform* group, const RegionMap&
   GameObject* spawnsObj = e.CreateObject("Spawns", group);
   auto* spawns = spawnsObj->AddComponent<Spawns>();
   Transform* mapScreen = cockpit->CanvasGPS ? &cockpit->CanvasGPS->transform() : nullptr;
-  int n = 0;
-  for (const Spawns::Marcador& mk : Spawns::Marcadores()) {
-    GameObject* marker = e.CreateObject(mk.nome, &spawnsObj->transform());
-    if (const Place* p = map.FindPlace(std::string("Spawns/") + mk.nome)) {
+  for (int n = 0; n < kMarcos; ++n) {
+    const Marco marco = static_cast<Marco>(n);
+    const char* nome = kNomesMarco[marco];
+    GameObject* marker = e.CreateObject(nome, &spawnsObj->transform());
+    if (const Place* p = map.FindPlace(std::string("Spawns/") + nome)) {
       marker->transform().SetPosition(p->position);
     } else {
-      Log::Warning(std::string("map has no reposition marker Spawns/") + mk.nome);
+      Log::Warning(std::string("map has no reposition marker Spawns/") + nome);
     }
-    spawns->*mk.marcador = &marker->transform();
+    spawns->Marcadores[marco] = &marker->transform();
     if (!mapScreen) continue;
     float x = 85 + 157.0f * static_cast<float>(n % 8), y = n < 8 ? 95.0f : 40.0f;
-    ++n;
-    Button* btn = MakeButton(e, mapScreen, std::string("Repos") + mk.nome, NomeNoMapa(mk.nome),
+    Button* btn = MakeButton(e, mapScreen, std::string("Repos") + nome, NomeNoMapa(nome),
                              {x, y, 150, 45});
     Ref<Spawns> ref = spawns;
-    auto op = mk.repos;
-    btn->onClick.AddListener([ref, op] {
-      if (ref) (ref.get()->*op)();
+    btn->onClick.AddListener([ref, marco] {
+      if (ref) ref->Repos(marco);
     });
   }
   return f;
