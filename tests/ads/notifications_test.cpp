@@ -17,6 +17,7 @@
 #include "ads/simple_toast.h"
 #include "core/fixture.h"
 #include "platform/services/ad_overlay.h"
+#include "platform/services/session_bus.h"
 #include "platform/services/toasts.h"
 
 namespace estrada {
@@ -27,25 +28,15 @@ namespace fs = std::filesystem;
 // A session bus of its own (dbus-daemon), and optionally the recording notification service.
 class PrivateBus {
  public:
-  PrivateBus() {
-    FILE* p = popen("dbus-daemon --session --fork --print-address=1 --print-pid=1 2>&1", "r");
-    if (!p) return;
-    char line[512];
-    if (fgets(line, sizeof line, p)) address_ = Trim(line);
-    if (fgets(line, sizeof line, p)) pid_ = std::atoi(line);
-    pclose(p);
-    if (address_.rfind("unix:", 0) != 0) address_.clear();
-  }
   ~PrivateBus() {
     if (recorder_ > 0) {
       kill(recorder_, SIGTERM);
       waitpid(recorder_, nullptr, 0);
     }
-    if (pid_ > 0) kill(pid_, SIGTERM);
     std::error_code ec;
     if (!dir_.empty()) fs::remove_all(dir_, ec);
   }
-  const std::string& address() const { return address_; }
+  const std::string& address() const { return bus_.address(); }
 
   // Starts the recorder and waits (at most 5 s) until it owns the service's name.
   bool StartRecorder() {
@@ -54,7 +45,7 @@ class PrivateBus {
     record_ = (dir_ / "record.txt").string();
     recorder_ = fork();
     if (recorder_ == 0) {
-      execl(NOTIFICATION_RECORDER, NOTIFICATION_RECORDER, address_.c_str(), record_.c_str(), "60",
+      execl(NOTIFICATION_RECORDER, NOTIFICATION_RECORDER, address().c_str(), record_.c_str(), "60",
             static_cast<char*>(nullptr));
       _exit(127);
     }
@@ -70,12 +61,7 @@ class PrivateBus {
   }
 
  private:
-  static std::string Trim(std::string s) {
-    while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
-    return s;
-  }
-  std::string address_;
-  int pid_ = 0;
+  testing::SessionBusDaemon bus_;
   pid_t recorder_ = 0;
   fs::path dir_;
   std::string record_;

@@ -10,6 +10,8 @@ bin=$1 script=$2 expected=$3 mode=${4:-headless} presence=${5:-}
 # From the source tree's root, so a script names its fixtures (tests/console/pictures/...) the
 # same way wherever the build is.
 cd "$(dirname "$0")/../.."
+# The picture folder the game's own picture browser lists, the same on every machine.
+export ESTRADA_PICTURES_DIR=tests/console/pictures
 dir=$(mktemp -d)
 pid=
 trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$dir"' EXIT

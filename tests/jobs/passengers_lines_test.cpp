@@ -182,7 +182,12 @@ TEST_F(BusLines, PassengersWalkToTheDoorAndSitDown) {
   }
   EXPECT_LT(maisPerto, 1.5f);  // it went through the door
   for (auto& s : sentados) EXPECT_TRUE(s->activeSelf());
-  for (Transform* w : tm->PassageirosInstanciar->children()) EXPECT_FALSE(w->gameObject()->activeSelf());
+  // They walked in the line's own copy of the boarding group, which stays until the arrival.
+  Transform* copia = tm->PassageirosInstanciar->Find("PassageirosEntrando(Clone)");
+  ASSERT_NE(copia, nullptr);
+  EXPECT_EQ(walkers->transform().parent(), copia);
+  EXPECT_EQ(copia->children().size(), sentados.size());
+  for (Transform* w : copia->children()) EXPECT_FALSE(w->gameObject()->activeSelf());
 }
 
 TEST_F(BusLines, ArrivalHoldsTheTimerAndPaysItsCityWhateverTheOrigin) {
@@ -216,6 +221,12 @@ TEST_F(BusLines, ArrivalHoldsTheTimerAndPaysItsCityWhateverTheOrigin) {
     Button* b = (k.dobrado ? BTNADSTerminaPassageirosDe(*m, k.destino)
                            : BTNTerminaPassageirosDe(*m, k.destino))
                     .get();
+    if (k.segundos == 1) {
+      // A collection with no copy of the boarding passengers left completes all the same.
+      if (GameObject* copia = E().Find("PassageirosEntrando(Clone)", true)) E().Destroy(copia);
+      E().Frame();
+      ASSERT_EQ(E().Find("PassageirosEntrando(Clone)", true), nullptr);
+    }
     ASSERT_TRUE(b->Click());
     EXPECT_FLOAT_EQ(DataGame::Result, 100 + k.tarifa);
     EXPECT_EQ(m->ValorDoFreteFinalizado->text, MoneyText(k.tarifa));
@@ -238,8 +249,10 @@ TEST_F(BusLines, AlightingHidesTheButtonsThirtyOneSecondsAndClosesThePoint) {
   E().Frames(17 * 60 + 1);
   for (auto& s : sentados) EXPECT_TRUE(s->activeSelf());
   PutAt(c->Chegadas[Cidade::SaoCristovao].get());
-  // A copy of the boarding passengers goes with the collection.
-  GameObject* copia = E().CreateObject("PassageirosEntrando(Clone)");
+  // The line's copy of the boarding passengers goes with the collection.
+  GameObject* copia = E().Find("PassageirosEntrando(Clone)", true);
+  ASSERT_NE(copia, nullptr);
+  EXPECT_EQ(copia->transform().parent(), tm->PassageirosInstanciar.get());
   ASSERT_TRUE(m->BTNTerminaPassageiros[Cidade::SaoCristovao]->Click());
   EXPECT_TRUE(copia->destroyed());
   EXPECT_FALSE(m->AllButons->activeSelf());

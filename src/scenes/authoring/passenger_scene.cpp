@@ -6,14 +6,17 @@
 
 #include "core/dinheiro.h"
 #include "jobs/freight/fretes_tabela.h"
+#include "jobs/passengers/ativa_ped.h"
 #include "jobs/passengers/enter_rodoviaria.h"
 #include "jobs/passengers/entregas_passageiros.h"
 #include "jobs/passengers/passageiro.h"
+#include "jobs/passengers/sirene_final.h"
 #include "jobs/passengers/termina_rodoviaria.h"
 #include "navigation/exemplo_gps.h"
 #include "net/activate_local_obj.h"
 #include "platform/engine/log.h"
 #include "platform/engine/mesh.h"
+#include "platform/physics/collider.h"
 #include "platform/ui/back_key.h"
 #include "platform/ui/builder.h"
 #include "platform/world/audio_source.h"
@@ -76,6 +79,76 @@ GameObject* PontoDoCaminho(Engine& e, Transform* caminho, const std::string& nom
   go->transform().localPosition = at;
   return go;
 }
+
+// One boarding passenger: the route from the kerb to its seat (points under the bus) and the
+// seated figure it becomes.
+struct Embarcando {
+  std::vector<Ref<GameObject>> locais;
+  std::vector<Vec3> rotacoes;
+  Vec3 partida;  // the first point, in the bus's space
+  Ref<GameObject> sentado;
+};
+
+// What a chosen line switches on among the bus's boarding passengers: it makes the boarding
+// group's copy, "PassageirosEntrando(Clone)", with a walker for each passenger, which the
+// arrival removes; and readies the bus for the line (seats empty, nobody standing up yet, the
+// end-of-line trigger live). Off again the next frame, so the next line makes its own copy.
+class EmbarquePassageiros : public Component {
+ public:
+  Ref<GameObject> onibus, sentados, praDescer, sireneFinal;
+  std::vector<Ref<GameObject>> dePe;
+  std::vector<Embarcando> passageiros;
+
+  void OnEnable() override {
+    Engine& e = gameObject()->engine();
+    Transform* grupo = transform().parent();
+    if (!grupo || !onibus) return;
+    // A copy left from a line that never arrived goes first: one copy on a bus at a time.
+    if (Transform* velha = grupo->Find("PassageirosEntrando(Clone)")) e.Destroy(velha->gameObject());
+    for (const Embarcando& p : passageiros)
+      if (p.sentado) p.sentado->SetActive(false);
+    if (sentados) sentados->SetActive(true);
+    for (const Ref<GameObject>& f : dePe)
+      if (f) f->SetActive(true);
+    if (praDescer) praDescer->SetActive(false);
+    if (sireneFinal) sireneFinal->SetActive(true);
+
+    Transform* raiz = &onibus->transform();
+    e.BeginBatch();
+    GameObject* copia = e.CreateObject("PassageirosEntrando(Clone)", grupo);
+    for (size_t i = 0; i < passageiros.size(); ++i) {
+      const Embarcando& p = passageiros[i];
+      GameObject* fig = BuildDriverFigure(e, &copia->transform(), false, Roupa(static_cast<int>(i)));
+      fig->name = "PassageiroEmbarque" + std::to_string(i);
+      fig->transform().SetPosition(raiz->TransformPoint(p.partida));
+      Vec3 rumo = p.rotacoes.size() > 1 ? p.rotacoes[1] : Vec3{};
+      fig->transform().localRotation = Quat::Euler(rumo.x, rumo.y, rumo.z);
+      auto* w = fig->AddComponent<Passageiro>();
+      w->locais = p.locais;
+      w->Rotacoes = p.rotacoes;
+      w->velocidade = kPasso;
+      w->PersonagemSentado = p.sentado;
+      w->ValorParaAparecerPersonagemSentado = static_cast<float>(p.locais.size() - 1);
+    }
+    e.EndBatch();
+  }
+  void Update() override { gameObject()->SetActive(false); }
+};
+
+// The arrival's platform empties for each line that comes to it: the passengers who got off
+// last time are gone.
+class EsvaziaPlataforma : public Component {
+ public:
+  Ref<AtivaPed> ponto;
+  void OnEnable() override {
+    AtivaPed* a = ponto.get();
+    if (!a) return;
+    a->ToDentro = false;
+    for (auto f : {&AtivaPed::Personagem, &AtivaPed::Personagem1, &AtivaPed::Personagem2,
+                   &AtivaPed::Personagem3, &AtivaPed::Personagem4})
+      if (GameObject* go = (a->*f).get()) go->SetActive(false);
+  }
+};
 
 }  // namespace
 
@@ -170,6 +243,34 @@ EntregasPassageiros* BuildPassengerSystem(Engine& e, Transform* group, const Reg
     fim->ValorFrete = MoneyText(info.tarifa);
     fim->ValorDobrado = MoneyText(2 * info.tarifa);
     Plataforma(e, tc, baiaChegada, 0, "Chegada" + nome);
+    // The end of the line: the bay itself, where a bus's passengers stand up to get off.
+    GameObject* final = e.CreateObject("PontoFinal" + nome, tc);
+    final->tag = "Final";
+    final->transform().localPosition = {0, baiaChegada.y / 2, 0};
+    auto* vFinal = final->AddComponent<BoxCollider>();
+    vFinal->isTrigger = true;
+    vFinal->size = baiaChegada;
+    // The platform beside it: each passenger who gets off walks into it and stays standing
+    // there (the bus's alighting walkers are tagged "Personagem1" ... "Personagem4").
+    GameObject* desembarque = e.CreateObject("Desembarque" + nome, tc);
+    float xCalcada = baiaChegada.x / 2;
+    desembarque->transform().localPosition = {xCalcada + kCalcada / 2 - 1, 1.5f, 0};
+    auto* vDesembarque = desembarque->AddComponent<BoxCollider>();
+    vDesembarque->isTrigger = true;
+    vDesembarque->size = {kCalcada + 2, 3, baiaChegada.z};
+    auto* ped = desembarque->AddComponent<AtivaPed>();
+    Ref<GameObject> AtivaPed::*lugares[] = {&AtivaPed::Personagem1, &AtivaPed::Personagem2,
+                                            &AtivaPed::Personagem3, &AtivaPed::Personagem4};
+    for (int k = 0; k < kPassageiros && k < 4; ++k) {
+      GameObject* f = BuildDriverFigure(e, tc, false, Roupa(k));
+      f->name = "Desembarcou" + nome + std::to_string(k + 1);
+      f->transform().localPosition = {xCalcada + 0.7f + 0.4f * static_cast<float>(k % 2), 0.2f,
+                                      -2.5f + 1.7f * static_cast<float>(k)};
+      f->transform().localRotation = Quat::Euler(0, 90, 0);  // walking off the platform
+      f->SetActive(false);
+      ped->*lugares[k] = f;
+    }
+    chegada->AddComponent<EsvaziaPlataforma>()->ponto = ped;
     chegada->SetActive(false);
     c->Termina(cidade) = chegada;
     // The arrival panel names the city and both fares on its buttons.
@@ -204,8 +305,17 @@ std::vector<Ref<GameObject>> AddBusPassengers(Engine& e, Truck_Manager& tm) {
   float zPorta = porta.z - 0.5f;  // the middle of the doorway
   GameObject* caminhos = e.CreateObject("CaminhosPassageiros", raiz);
   GameObject* bancos = e.CreateObject("PersonagensSentados", raiz);
+  // Standing up by their seats when the end of the line comes, ready to get off.
+  GameObject* praDescer = e.CreateObject("PersonagensPraDescer", raiz);
+  praDescer->SetActive(false);
   Transform* embarque = tm.PassageirosInstanciar.get();
   Transform* descida = tm.PassageirosDescendoInstanciar.get();
+  GameObject* gerador = e.CreateObject("InstanciaPassageirosEntrando", embarque);
+  gerador->SetActive(false);
+  auto* geraEmbarque = gerador->AddComponent<EmbarquePassageiros>();
+  geraEmbarque->onibus = tm.gameObject();
+  geraEmbarque->sentados = bancos;
+  geraEmbarque->praDescer = praDescer;
   for (int i = 0; i < kPassageiros; ++i) {
     const std::string n = std::to_string(i);
     float fi = static_cast<float>(i);
@@ -225,21 +335,22 @@ std::vector<Ref<GameObject>> AddBusPassengers(Engine& e, Truck_Manager& tm) {
                              {0, kPisoOnibus, zPorta},
                              {0, kPisoOnibus, banco.z},
                              {banco.x, kPisoOnibus, banco.z}};
+    // The walker itself is made with the boarding group's copy, each time a line is chosen.
     GameObject* caminho = e.CreateObject("CaminhoEmbarque" + n, &caminhos->transform());
-    auto* w = BuildDriverFigure(e, embarque, false, Roupa(i))->AddComponent<Passageiro>();
-    w->gameObject()->name = "PassageiroEmbarque" + n;
-    w->transform().localPosition = raiz->TransformPoint(ida[0]) - embarque->position();
-    w->transform().SetPosition(raiz->TransformPoint(ida[0]));
+    Embarcando p;
+    p.partida = ida[0];
+    p.sentado = sentado;
     for (size_t k = 0; k < ida.size(); ++k) {
-      w->locais.emplace_back(PontoDoCaminho(e, &caminho->transform(), "Local" + std::to_string(k), ida[k]));
+      p.locais.emplace_back(PontoDoCaminho(e, &caminho->transform(), "Local" + std::to_string(k), ida[k]));
       Vec3 d = k == 0 ? ida[1] - ida[0] : ida[k] - ida[k - 1];
-      w->Rotacoes.push_back({0, YawDe(d), 0});
+      p.rotacoes.push_back({0, YawDe(d), 0});
     }
-    w->transform().localRotation = Quat::Euler(0, YawDe(ida[1] - ida[0]), 0);
-    w->velocidade = kPasso;
-    w->PersonagemSentado = sentado;
-    w->ValorParaAparecerPersonagemSentado = static_cast<float>(ida.size() - 1);
-    w->gameObject()->SetActive(false);
+    geraEmbarque->passageiros.push_back(std::move(p));
+
+    GameObject* emPe = BuildDriverFigure(e, &praDescer->transform(), false, Roupa(i));
+    emPe->name = "PassageiroDePe" + n;
+    emPe->transform().localPosition = {banco.x, kPisoOnibus, banco.z};
+    geraEmbarque->dePe.emplace_back(emPe);
 
     // Alighting: the seated passenger stands up in its place (the first ten points are the seat:
     // they are reached at once, turning it to the aisle and taking the seated figure away), then
@@ -261,10 +372,36 @@ std::vector<Ref<GameObject>> AddBusPassengers(Engine& e, Truck_Manager& tm) {
       d->locais.emplace_back(
           PontoDoCaminho(e, &caminhoVolta->transform(), "Local" + std::to_string(k), volta[k]));
     d->velocidade = kPasso;
-    d->PortaParada = sentado;  // the seat empties as its passenger gets up
+    d->PortaParada = emPe;  // standing by the seat until it walks off
     d->gameObject()->SetActive(false);
+    // What the arrival's platform knows it by.
+    d->gameObject()->tag = "Personagem" + std::to_string(i + 1);
+    auto* corpo = d->gameObject()->AddComponent<SphereCollider>();
+    corpo->isTrigger = true;
+    corpo->radius = 0.3f;
+    corpo->center = {0, 1, 0};
   }
-  // What the line controller and the arrival switch on: the walkers of each group.
+  // The end of the line, met at an arrival's bay (tagged "Final"): the stop bell, and the
+  // seated passengers stand up. Live from the first line this bus carries.
+  GameObject* fim = e.CreateObject("SireneFinal", raiz);
+  fim->transform().localPosition = {0, 1.5f, 0};
+  auto* volume = fim->AddComponent<BoxCollider>();
+  volume->isTrigger = true;
+  volume->size = {2, 2, 6};
+  auto* sino = fim->AddComponent<AudioSource>();
+  sino->clip = "bus_bell";
+  auto* sirene = fim->AddComponent<SireneFinal>();
+  sirene->Sirene = sino;
+  sirene->PersonagensSentados = bancos;
+  sirene->PersonagensPraDescer = praDescer;
+  sirene->PathPraDescer = caminhos;
+  Ref<GameObject> SireneFinal::*lugares[] = {&SireneFinal::Passageiro1, &SireneFinal::Passageiro2,
+                                             &SireneFinal::Passageiro3, &SireneFinal::Passageiro4};
+  for (size_t k = 0; k < sentados.size() && k < 4; ++k) sirene->*lugares[k] = sentados[k];
+  fim->SetActive(false);
+  geraEmbarque->sireneFinal = fim;
+  // What the line controller and the arrival switch on: the boarding group's copy-maker, and
+  // the walkers who get off.
   for (Transform* g : {embarque, descida}) {
     auto* local = g->gameObject()->GetComponent<activateLocalObj>();
     if (!local) local = g->gameObject()->AddComponent<activateLocalObj>();

@@ -20,11 +20,14 @@ class Truck_Manager;
 EntregasPassageiros* BuildPassengerSystem(Engine& e, Transform* sistemaPassageiros,
                                           const RegionMap& map, Manager_Truck* cockpit);
 
-// A bus's passengers, below its registry's passenger groups: boarding walkers who walk from the
-// kerb on the door side to the door and on to their seats, where their seated figures appear;
-// alighting walkers who leave the seats through the door to the kerb; and the end-of-line
-// trigger that swaps the seated figures for the alighting ones. Figures are the driver's,
-// dressed in other colours. Returns the seated figures (what the other players are shown).
+// A bus's passengers, below its registry's passenger groups: the boarding walkers, made afresh
+// for each line in the copy "PassageirosEntrando(Clone)" (which the arrival removes), who walk
+// from the kerb on the door side to the door and on to their seats, where their seated figures
+// appear; the end-of-line trigger (SireneFinal) that, at an arrival's bay, rings the bell and
+// stands the seated passengers up; alighting walkers who leave through the door to the kerb,
+// tagged "Personagem1" ... for the arrival platform that keeps them standing there. Figures are
+// the driver's, dressed in other colours. Returns the seated figures (what the other players
+// are shown).
 std::vector<Ref<GameObject>> AddBusPassengers(Engine& e, Truck_Manager& tm);
 
 }  // namespace estrada
