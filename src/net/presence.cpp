@@ -7,7 +7,7 @@
 namespace estrada {
 
 std::string jsonzinho::ToJson() const {
-  return nlohmann::json{{"Players", Players}}.dump();
+  return nlohmann::json{{"Players", Players}, {"Atualizado", {{".sv", "timestamp"}}}}.dump();
 }
 
 std::optional<jsonzinho> jsonzinho::Parse(const std::string& body) {
@@ -17,7 +17,12 @@ std::optional<jsonzinho> jsonzinho::Parse(const std::string& body) {
   if (it == j.end() || !it->is_number_integer()) return std::nullopt;
   auto v = it->get<long long>();
   if (v < INT32_MIN || v > INT32_MAX) return std::nullopt;
-  return jsonzinho{static_cast<int>(v)};
+  jsonzinho record{static_cast<int>(v)};
+  auto at = j.find("Atualizado");
+  if (at != j.end() && at->is_number_integer() &&
+      !(at->is_number_unsigned() && at->get<uint64_t>() > uint64_t{INT64_MAX}))
+    record.Atualizado = at->get<int64_t>();
+  return record;
 }
 
 std::string PresenceAddress(int port) {

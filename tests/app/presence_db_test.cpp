@@ -4,12 +4,15 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <nlohmann/json.hpp>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cctype>
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -22,6 +25,11 @@ namespace estrada {
 namespace {
 
 const std::string kToken(40, 'k');
+
+int64_t NowMs() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
 
 class PresenceDbTest : public ::testing::Test {
  protected:
@@ -190,10 +198,54 @@ TEST_F(PresenceDbTest, OversizedBodiesAreRefusedAndSeedingKeepsExistingRecords) 
   EXPECT_EQ(Get("7003")->body, "null");
 
   ASSERT_EQ(Put("7002", R"({"Players":4})")->status, 200);
+  const int64_t before = NowMs();
   db->SeedPorts(7001, 7003);
-  EXPECT_EQ(Get("7001")->body, R"({"Players":0})");
+  const int64_t after = NowMs();
   EXPECT_EQ(Get("7002")->body, R"({"Players":4})");
-  EXPECT_EQ(Get("7003")->body, R"({"Players":0})");
+  for (const char* seeded : {"7001", "7003"}) {
+    SCOPED_TRACE(seeded);
+    auto j = nlohmann::json::parse(Get(seeded)->body);
+    EXPECT_EQ(j["Players"], 0);
+    ASSERT_TRUE(j["Atualizado"].is_number_integer()) << j.dump();
+    EXPECT_GE(j["Atualizado"].get<int64_t>(), before);
+    EXPECT_LE(j["Atualizado"].get<int64_t>(), after);
+  }
+}
+
+// A writer asks for the time of its write with {".sv":"timestamp"}, wherever it stands; anything
+// that only looks like it is kept as sent.
+TEST_F(PresenceDbTest, TheServerTimePlaceholderIsStoredAsTheTimeOfTheWrite) {
+  const std::string kNow = "NOW";
+  struct Case {
+    const char* body;
+    const char* stored;  // with NOW for the write's time
+  };
+  const Case cases[] = {
+      {R"({"Players":2,"Atualizado":{".sv":"timestamp"}})", R"({"Atualizado":NOW,"Players":2})"},
+      {R"({"a":[1,{".sv":"timestamp"}]})", R"({"a":[1,NOW]})"},
+      {R"({".sv":"timestamp"})", "NOW"},
+      {R"({"a":{".sv":"timestamp","b":1}})", R"({"a":{".sv":"timestamp","b":1}})"},
+      {R"({"a":{".sv":"time"}})", R"({"a":{".sv":"time"}})"},
+      {R"({"a":".sv"})", R"({"a":".sv"})"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.body);
+    const int64_t before = NowMs();
+    ASSERT_EQ(Put("7009", c.body)->status, 200);
+    const int64_t after = NowMs();
+    std::string got = Get("7009")->body, want = c.stored;
+    if (size_t at = want.find(kNow); at != std::string::npos) {
+      // The digits where NOW stands must be a time within the write.
+      size_t end = at;
+      while (end < got.size() && std::isdigit(static_cast<unsigned char>(got[end]))) ++end;
+      ASSERT_GT(end, at) << got;
+      const int64_t t = std::stoll(got.substr(at, end - at));
+      EXPECT_GE(t, before);
+      EXPECT_LE(t, after);
+      got.replace(at, end - at, kNow);
+    }
+    EXPECT_EQ(got, want);
+  }
 }
 
 TEST_F(PresenceDbTest, TheTokenIsCheckedBeforeAnyOfTheBodyIsRead) {

@@ -218,7 +218,7 @@ TEST_F(ReturnTest, LeavingSendsThePresenceRecordThenLoadsTheMenu) {
   auto puts = db.PutsWithQuery();
   ASSERT_EQ(puts.size(), 1u);
   EXPECT_EQ(puts[0].first, "/7003.json?auth=" + std::string(40, 'a'));
-  EXPECT_EQ(puts[0].second, "{\"Players\":0}");
+  EXPECT_EQ(puts[0].second, R"({"Atualizado":{".sv":"timestamp"},"Players":0})");
 }
 
 TEST_F(ReturnTest, UnreachableDatabaseStillReturnsToTheMenuAfterTheRequestFails) {

@@ -123,19 +123,21 @@ bool PumpUntil(const std::vector<Game*>& games, double wallSeconds,
   return done();
 }
 
-// The menu path of an online drive: the model's screen, online, server button n.
-void GoOnline(Game& g, const std::string& kind, const std::string& model,
-              int server) {
+// The menu path of an online drive: the model's screen, online, server button n; `atTheList`
+// runs while the server list is on screen.
+void GoOnline(Game& g, const std::string& kind, const std::string& model, int server,
+              const std::function<void()>& atTheList = {}) {
   const std::string screen = "Escolheu" + model;
   for (const std::string& c :
        {std::string("net online"), std::string("press EscolheuJogar"), std::string("step 1"),
         "press Escolheu" + kind, std::string("step 1"), "press Modelo" + model + "/BotaoCompra1", std::string("step 1"),
         "press Modelo" + model + "/DesejaComrpar1/ComprarVeiculoo1", std::string("step 1"),
         "press Modelo" + model + "/BotaoComecar1", std::string("step 1"), "press " + screen + "/ObjAtual/EscolheuOnline",
-        std::string("step 2"),
-        "press " + screen + "/OBJAtivaOnline/Servers/Servidor" + std::to_string(server),
         std::string("step 2")})
     g.Do(c);
+  if (atTheList) atTheList();
+  g.Do("press " + screen + "/OBJAtivaOnline/Servers/Servidor" + std::to_string(server));
+  g.Do("step 2");
 }
 
 TEST(TwoPlayersOnADedicatedServer, see_each_other_as_the_session_says) {
@@ -163,7 +165,19 @@ TEST(TwoPlayersOnADedicatedServer, see_each_other_as_the_session_says) {
            "\n--- first player:\n" + a.Stderr() + "\n--- second player:\n" + b.Stderr();
   };
 
-  GoOnline(a, "Caminhao", truck, server.number);
+  {
+    SCOPED_TRACE("the server list pings the running server; the others do not answer");
+    // These games reach no presence database, so no row has a record to tell the age of.
+    const std::string rows = "EscolheuCargo2218/OBJAtivaOnline/Servers/Servidor";
+    GoOnline(a, "Caminhao", truck, server.number, [&] {
+      a.Do("realwait 2.5");
+      const std::string up = a.Ask("text " + rows + std::to_string(server.number) +
+                                   "/EstadoServidor");
+      EXPECT_EQ(up.rfind("sem registro · ", 0), 0u) << up;
+      EXPECT_EQ(up.substr(up.size() - 3), " ms") << up;
+      EXPECT_EQ(a.Ask("text " + rows + "20/EstadoServidor"), "sem registro · SEM RESPOSTA");
+    });
+  }
   GoOnline(b, "Onibus", bus, server.number);
   ASSERT_EQ(a.Ask("scene"), "Cena2") << why();
   ASSERT_EQ(b.Ask("scene"), "Cena2") << why();

@@ -56,8 +56,8 @@ TEST_F(Fresh, arriving_online_writes_the_presence_record_and_logs_the_outcome) {
   RunFrames({&host, &client}, 80);
   auto puts = db.Puts();
   ASSERT_EQ(puts.size(), 2u);
-  EXPECT_EQ(puts[0].second, "{\"Players\":1}");
-  EXPECT_EQ(puts[1], (std::pair<std::string, std::string>{"/7003.json", "{\"Players\":2}"}));
+  EXPECT_EQ(puts[0].second, R"({"Atualizado":{".sv":"timestamp"},"Players":1})");
+  EXPECT_EQ(puts[1], (std::pair<std::string, std::string>{"/7003.json", R"({"Atualizado":{".sv":"timestamp"},"Players":2})"}));
   EXPECT_TRUE(Logged("Sucesso"));
   EXPECT_FALSE(Logged("Falha: "));
 

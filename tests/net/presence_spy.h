@@ -3,6 +3,7 @@
 // as a real one does, for tests of what the game sends.
 #include <httplib.h>
 
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -22,6 +23,11 @@ struct PresenceServer {
       puts_.push_back({req.path, req.get_param_value("auth"), req.body});
       res.set_content(req.body, "application/json");
     });
+    server.Get(R"(/(\d+)\.json)", [this](const httplib::Request& req, httplib::Response& res) {
+      std::lock_guard lock(mutex_);
+      auto it = records_.find(req.path);
+      res.set_content(it == records_.end() ? "null" : it->second, "application/json");
+    });
     server.set_keep_alive_max_count(1);  // no idle connection to wait out on stop
     port = server.bind_to_any_port("127.0.0.1");
     thread = std::thread([this] { server.listen_after_bind(); });
@@ -30,6 +36,12 @@ struct PresenceServer {
   ~PresenceServer() {
     server.stop();
     thread.join();
+  }
+
+  // What a GET of `path` ("/7001.json") answers; "null" for a path never set.
+  void SetRecord(const std::string& path, const std::string& body) {
+    std::lock_guard lock(mutex_);
+    records_[path] = body;
   }
 
   // (path, body) of each record received, in order.
@@ -53,6 +65,7 @@ struct PresenceServer {
   };
   std::mutex mutex_;
   std::vector<Put> puts_;
+  std::map<std::string, std::string> records_;
 };
 
 }  // namespace estrada

@@ -1,6 +1,8 @@
 #include "app/presence/presence_db.h"
 
 #include <chrono>
+#include <cstdint>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -37,6 +39,28 @@ std::optional<std::string> RecordPath(const std::string& path) {
 
 HttpResponse Json(int status, std::string body) {
   return HttpResponse{status, std::move(body)};
+}
+
+int64_t NowMs() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+// A member whose value is {".sv":"timestamp"} is stored as the time of the write, in milliseconds
+// since 1970, by this database's clock (as the cloud database does): a writer can say when
+// without trusting its own clock. Iterative, so its depth costs no stack.
+void StampServerTime(nlohmann::json& root, int64_t nowMs) {
+  static const nlohmann::json kPlaceholder = {{".sv", "timestamp"}};
+  std::vector<nlohmann::json*> todo{&root};
+  while (!todo.empty()) {
+    nlohmann::json* j = todo.back();
+    todo.pop_back();
+    if (*j == kPlaceholder) {
+      *j = nowMs;
+    } else if (j->is_structured()) {
+      for (auto& child : *j) todo.push_back(&child);
+    }
+  }
 }
 
 }  // namespace
@@ -122,6 +146,7 @@ PresenceDatabase::PutResult PresenceDatabase::Put(const std::string& path, std::
   if (!DepthWithin(body, kMaxDepth)) return PutResult::TooDeep;
   auto j = nlohmann::json::parse(body, nullptr, false);
   if (j.is_discarded()) return PutResult::NotJson;
+  StampServerTime(j, NowMs());
   std::string text = j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
   std::lock_guard lock(mutex_);
   const std::string key = Key(path);
@@ -145,7 +170,7 @@ PresenceDatabase::PutResult PresenceDatabase::Put(const std::string& path, std::
 void PresenceDatabase::SeedPorts(int first, int last) {
   for (int port = first; port <= last; ++port) {
     std::string path = std::to_string(port);
-    if (!Get(path)) Put(path, R"({"Players":0})");
+    if (!Get(path)) Put(path, R"({"Players":0,"Atualizado":{".sv":"timestamp"}})");
   }
 }
 

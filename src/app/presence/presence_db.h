@@ -3,7 +3,9 @@
 // to a cloud database (GET and PUT of "/<path>.json?auth=<token>"), kept in a SQLite store.
 //
 //   GET  /7001.json?auth=T   -> 200 and the record, or 200 and null when there is none
-//   PUT  /7001.json?auth=T   -> the body must be JSON; 200 and the record as stored
+//   PUT  /7001.json?auth=T   -> the body must be JSON; 200 and the record as stored, where a
+//                               value {".sv":"timestamp"} is kept as the time of the write
+//                               (milliseconds since 1970, this database's clock)
 //   a wrong or missing token -> 401 {"error":"Permission denied"}, decided from the head alone,
 //                               before any of the body is read; nothing read or written
 //   a path outside [A-Za-z0-9_-] segments, a body that is not JSON, an empty body, JSON nested

@@ -93,6 +93,7 @@ void BuildChosenScreen(Engine& e, Transform* parent, Transform* vitrine, const M
                            "SERVIDOR " + std::to_string(n),
                            {160 + col * 290, 520 - row * 110, 270, 95});
     MakeText(e, &b->transform(), "QuantiaDePlayers", "PLAYERS ONLINE: -/150", {135, 20, 270, 30}, 16);
+    MakeText(e, &b->transform(), "EstadoServidor", "", {135, 78, 270, 24}, 14);
     float port = static_cast<float>(n);
     Ref<SetServerList> listRef = list;
     b->onClick.AddListener([listRef, port] {
