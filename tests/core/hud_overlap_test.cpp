@@ -110,6 +110,10 @@ TEST_F(HudOverlap, NothingOnTheDrivingHudCoversAnythingElse) {
   EXPECT_EQ(Join(Overlaps(engine)), "") << "with the lower row";
   Press("BotaoMais");
   EXPECT_EQ(Join(Overlaps(engine)), "") << "with the secondary actions";
+  Press("BotaoMais");
+  Press("AbrirChat");
+  ASSERT_TRUE(Active("ChatCaixa"));
+  EXPECT_EQ(Join(Overlaps(engine)), "") << "with the chat open";
 }
 
 }  // namespace

@@ -32,17 +32,20 @@ ChatSystem* BuildChat(Engine& e, Transform* hud) {
   auto* chat = chatObj->AddComponent<ChatSystem>();
   Transform* c = &chatObj->transform();
 
-  GameObject* caixa = Panel(e, c, "ChatCaixa", {370, 520, 660, 250}, false, {0, 0, 0, 0.62f});
+  // In the middle of the screen, over the road: clear of the button columns, the top row, the
+  // gauges and the dashboard, which stay usable while the chat is open.
+  GameObject* caixa = Panel(e, c, "ChatCaixa", {578, 330, 600, 250}, false, {0, 0, 0, 0.62f});
   Transform* k = &caixa->transform();
   for (int i = 0; i < 5; ++i) {
-    Text* t = MakeText(e, k, "ChatLinha" + std::to_string(i + 1), "", {330, 225 - i * 34.0f, 630, 32}, 18);
+    // Clear of the close button at the top right.
+    Text* t = MakeText(e, k, "ChatLinha" + std::to_string(i + 1), "", {275, 225 - i * 34.0f, 530, 32}, 18);
     t->alignment = Text::Align::Left;
     chat->Mensagens.emplace_back(t);
   }
-  InputField* campo = MakeInput(e, k, "InputChat", {260, 32, 490, 48}, 120);
+  InputField* campo = MakeInput(e, k, "InputChat", {240, 32, 460, 48}, 120);
   chat->Campo = campo;
-  Button* enviar = MakeButton(e, k, "EnviarChat", "ENVIAR", {580, 32, 140, 48});
-  Button* fechar = MakeButton(e, k, "FecharChat", "✕", {630, 226, 44, 36});
+  Button* enviar = MakeButton(e, k, "EnviarChat", "ENVIAR", {535, 32, 110, 48});
+  Button* fechar = MakeButton(e, k, "FecharChat", "✕", {570, 226, 44, 36});
   chat->MensagensBox.emplace_back(caixa);
 
   Button* abrir = MakeButton(e, hud, "AbrirChat", "CHAT", {340, 690, 120, 50});
