@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iostream>
 #include <limits>
+#include <random>
 #include <string>
 
 #include "app/console.h"
@@ -211,7 +212,14 @@ int main(int argc, char** argv) {
   SetPrefs(std::move(store));
   SetLocale(ChooseLocale(opt.locale));
   AudioClips::SetDirectory(DataRoot() / "audio");
-  if (opt.hasSeed) Random::Seed(opt.seed);
+  // Unless the run asks for a seed (scripts, demonstrations), each start draws its own, so that
+  // a fresh install's nickname, and every other draw, differs from one player to the next.
+  if (opt.hasSeed) {
+    Random::Seed(opt.seed);
+  } else {
+    std::random_device os;
+    Random::Seed(uint64_t{os()} << 32 | os());
+  }
   // The house ads of this build's unit ids; invitations go to the desktop's notification
   // service when there is one (its absence is logged once when one falls due).
   AdsService::Instance().Configure(HouseAdsInventory(Config(), DataRoot()));
