@@ -30,7 +30,9 @@
 #include "platform/ui/widgets.h"
 #include "platform/vehicle/vehicle_controller.h"
 #include "platform/web/reachability.h"
+#include "platform/world/audio_source.h"
 #include "platform/world/mesh_renderer.h"
+#include "platform/world/name_tag.h"
 #include "platform/world/sky.h"
 #include "platform/world/text_mesh.h"
 #include "vehicles/truck_manager.h"
@@ -157,6 +159,8 @@ struct ConsoleCommands {
       c.Print(f->text());
     } else if (auto* m = go->GetComponent<TextMesh>()) {
       c.Print(m->text);
+    } else if (auto* tag = go->GetComponent<NameTag>()) {
+      c.Print(tag->text);
     } else if (Transform* label = go->transform().Find("Text")) {
       auto* lt = label->gameObject()->GetComponent<estrada::Text>();
       if (!lt) return c.Error("'" + a.arg(0) + "' has no text");
@@ -299,12 +303,13 @@ struct ConsoleCommands {
     return true;
   }
 
-  // The player vehicle's body: its colour and the picture it wears ("-" for none).
-  static bool Paint(Console& c, Call&) {
-    GameObject* player = Object(c, "player");
+  // A vehicle's body (the player's unless named): its colour and the picture it wears ("-" for
+  // none).
+  static bool Paint(Console& c, Call& a) {
+    GameObject* player = Object(c, a.argc() == 1 ? a.arg(0) : "player");
     if (!player) return false;
     auto* tm = player->GetComponent<Truck_Manager>();
-    if (!tm || !tm->Skin) return c.Error("the player vehicle has no body paint");
+    if (!tm || !tm->Skin) return c.Error("'" + player->name + "' has no body paint");
     Color k = tm->Skin->color;
     const std::string& t = tm->Skin->texture;
     c.Print(FormatNumber(k.r) + " " + FormatNumber(k.g) + " " + FormatNumber(k.b) + " " +
@@ -323,6 +328,16 @@ struct ConsoleCommands {
     c.Print(FormatNumber(r->color.r) + " " + FormatNumber(r->color.g) + " " +
             FormatNumber(r->color.b) + " " +
             (t.empty() ? "-" : t.rfind("picture:", 0) == 0 ? "picture" : t));
+    return true;
+  }
+
+  // Whether the sound on NAME is sounding now: a horn held, on this screen or another's copy.
+  static bool Playing(Console& c, Call& a) {
+    GameObject* go = Object(c, a.arg(0));
+    if (!go) return false;
+    auto* s = go->GetComponent<AudioSource>();
+    if (!s) return c.Error("'" + a.arg(0) + "' has no sound");
+    c.Print(s->isPlaying() ? "true" : "false");
     return true;
   }
 
@@ -683,7 +698,8 @@ std::span<const Console::CommandRow> Console::Commands() {
       {"wallet", "wallet", AnyArgs, C::Wallet},
       {"colour", "colour [R G B]", ColourArgs, C::Colour},
       {"pick", "pick FILE", AtLeast<1>, C::PickFile},
-      {"paint", "paint", AnyArgs, C::Paint},
+      {"paint", "paint [NAME]", AtMost<1>, C::Paint},
+      {"playing", "playing NAME", Exactly<1>, C::Playing},
       {"lamp", "lamp NAME", Exactly<1>, C::Lamp},
       {"texture", "texture NAME", Exactly<1>, C::Texture},
       {"pos", "pos NAME", Exactly<1>, C::Pos},

@@ -98,6 +98,10 @@ void SyncObjState::VerifyCarga() {
       if (mr) mr->SetEnabled(false);
   if (nicknameTextMesh) nicknameTextMesh->text = nicknameString;
   Show(Light, LightFarol);
+  // The copy's own registry sleeps, so its lamps are lit here.
+  if (registro)
+    for (estrada::Light* l : {registro->Farol.get(), registro->Farol2.get()})
+      if (l) l->intensity = LightFarol ? 1.0f : 0.0f;
   if (hornAudio) {
     if (Horn && !hornAudio->isPlaying()) hornAudio->Play();
     if (!Horn) hornAudio->Stop();

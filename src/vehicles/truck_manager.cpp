@@ -121,6 +121,7 @@ void Truck_Manager::Update() {
     if (head != headLit_) {
       for (Light* l : {Farol.get(), Farol2.get()})
         if (l) l->intensity = head ? 1.0f : 0.0f;
+      if (FaroisLigados) FaroisLigados->SetActive(head);
       headLit_ = head;
     }
     bool left = Veiculo->IndicatorLit(true), right = Veiculo->IndicatorLit(false);

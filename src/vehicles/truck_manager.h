@@ -128,6 +128,9 @@ class Truck_Manager : public Component {
   // Lamps and their dashboard and trailer indicators.
   Ref<Light> Farol, Farol2, Freio, SetaDireita, SetaEsquerda, LuzRe, LuzInternaPainel;
   Obj PanelFarol, PanelFreio, PanelSetaEsq, PanelSetaDir;
+  // Active exactly while the headlights are switched on: the lamps themselves stay in place (their
+  // glass is drawn lit or not), so this is the object other players' copies are told about.
+  Obj FaroisLigados;
   Obj CarretaLight1, CarretaLight2, CarretaLight3, CarretaLight4, CarretaLight5, CarretaLight6,
       CarretaLight7;
 

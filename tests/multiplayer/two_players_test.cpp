@@ -354,6 +354,8 @@ TEST(TwoPlayersOnADedicatedServer, see_each_other_as_the_session_says) {
     a.Do("press EnviarChat");
     const std::string nick = a.Ask("pref nickname");
     ASSERT_EQ(nick.rfind("User_", 0), 0u) << "a first nickname was made: " << nick;
+    // Two fresh installs draw their own (the chance of the same one is 1 in 99,000).
+    EXPECT_NE(b.Ask("pref nickname"), nick);
     const std::string line = "[" + nick + "]: boa viagem";
     PumpUntil({&a, &b}, 5, [&] {
       return a.Ask("text ChatLinha1") == line && b.Ask("text ChatLinha1") == line;
@@ -363,6 +365,101 @@ TEST(TwoPlayersOnADedicatedServer, see_each_other_as_the_session_says) {
       EXPECT_EQ(g->Ask("text ChatLinha2"), "") << g->name() << ": once";
     }
     EXPECT_EQ(b.Ask("active NovaMensagem"), "true") << "the other player sees the marker";
+  }
+
+  {
+    SCOPED_TRACE("the truck's name, headlights, horn, accessories, sign, paint and cargo");
+    // Each within the owner's pass, the server's state pass and the copy's next one: 1 s each
+    // for the cargo, the headlights and the horn, 5 s for the accessories, the sign and the
+    // paint; a vehicle over 150 m away has its state sent once a second.
+    auto within = [&](double gameSeconds, const std::function<bool()>& shown) {
+      int frames = 0;
+      while (!shown() && healthy() && frames * kFrameSeconds <= gameSeconds) {
+        Pump({&a, &b}, 0, 6);
+        frames += 6;
+      }
+      return shown();
+    };
+    const std::string nick = a.Ask("pref nickname");
+    EXPECT_EQ(b.Ask("text " + truck), nick) << "the name tag over the truck";
+    EXPECT_EQ(a.Ask("text player"), "") << "nobody labels his own vehicle";
+
+    // The headlights (L) and the horn (H, while held), switched on and off again.
+    struct Switch {
+      const char *on, *off;
+      std::string query;
+    };
+    for (const Switch& sw : {Switch{"key l", "key l", "active " + truck + "/FaroisLigados"},
+                             Switch{"keydown h", "keyup h", "playing " + truck + "/Buzina"}}) {
+      SCOPED_TRACE(sw.query);
+      EXPECT_EQ(b.Ask(sw.query), "false");
+      for (auto [key, state] : {std::pair{sw.on, "true"}, std::pair{sw.off, "false"}}) {
+        a.Do(key);
+        EXPECT_TRUE(within(3.1, [&] { return b.Ask(sw.query) == state; })) << key << "\n" << why();
+      }
+    }
+
+    // Game seconds on both screens, so that neither falls silent to the server meanwhile.
+    auto both = [&](double gameSeconds) {
+      for (int f = 0; f * kFrameSeconds < gameSeconds; f += 6) Pump({&a, &b}, 0, 6);
+    };
+    // Into a place's door under the truck's own power, from short of it, until its prompt
+    // shows: once more if the road was not clear (the traffic differs from run to run).
+    auto driveInto = [&](const std::string& from, const std::string& prompt) {
+      for (int attempt = 0; attempt < 3 && a.Ask("active " + prompt) != "true"; ++attempt) {
+        a.Do("teleport player " + from);
+        both(0.5);
+        a.Do("drive 0.6 0 0");
+        both(4);
+        a.Do("drive 0 0 1");
+        both(1.5);
+        a.Do("drive 0 0 0");
+        both(0.5);
+      }
+      return a.Ask("active " + prompt) == "true";
+    };
+    // The workshop: the antenna and the sign with its text, then the paint shop's blue.
+    const std::string fitted = truck + "/Acessorios/";
+    EXPECT_EQ(b.Ask("active " + fitted + "AntenaPX"), "false");
+    ASSERT_TRUE(driveInto("210 1.2 78 180", "DesejaAbrirOficina")) << a.Ask("pos player");
+    for (const char* c :
+         {"press AbreOficina", "step 1", "press BtnAcessorios", "step 1"})
+      a.Do(c);
+    both(3.1);  // the notice before the accessories
+    for (const char* c :
+         {"press CanvasOficina/Acessorios/AntenaPX", "step 1",
+          "press CanvasOficina/Acessorios/Letreiro", "step 1", "type LetreiroField BOA ESTRADA",
+          "step 1", "press VoltaOficinaAcessorios", "step 1", "press FechaOficina", "step 2"})
+      a.Do(c);
+    ASSERT_TRUE(driveInto("160.53 1.2 72 180", "DesejaAbrirLojaDePinturas")) << a.Ask("pos player");
+    for (const char* c : {"press AbrePintura", "step 1", "press EscolheCor", "step 1",
+                          "press EscolheCorNovamente", "step 1", "colour 0 0.3 1", "step 1",
+                          "press VoltaCorInicio", "step 1", "press FechaPintura", "step 2"})
+      a.Do(c);
+    ASSERT_TRUE(healthy()) << why();
+    const std::string paint = a.Ask("paint");
+    EXPECT_EQ(paint, "0 0.299999952 1 -");
+    EXPECT_TRUE(within(11.1, [&] {
+      return b.Ask("active " + fitted + "AntenaPX") == "true" &&
+             b.Ask("active " + fitted + "Letreiro") == "true" &&
+             b.Ask("text " + fitted + "Letreiro/LetreiroTxt") == "BOA ESTRADA" &&
+             b.Ask("paint " + truck) == paint;
+    })) << b.Ask("paint " + truck) << "\n" << why();
+    EXPECT_EQ(b.Ask("active " + fitted + "SomAutomotivo"), "false") << "only what was fitted";
+
+    // A job from the port's depot puts its body on the rigid truck.
+    const std::string body = truck + "/CargaObras";
+    EXPECT_EQ(b.Ask("active " + body), "false");
+    ASSERT_TRUE(driveInto("-1000 1.5 -655 180", "FretesDisponiveisPorto"))
+        << "inside the depot, at " << a.Ask("pos player") << "\n" << why();
+    for (const char* c : {"press VerFretesPorto", "step 1", "press PortoParaFazenda", "step 1"})
+      a.Do(c);
+    ASSERT_EQ(a.Ask("active player/CargaObras"), "true") << why();
+    // Far from the other player now: the server's once-a-second state of a far vehicle runs
+    // on the wall clock, which these games' frames outrun.
+    EXPECT_TRUE(within(5.1, [&] { return b.Ask("active " + body) == "true"; })) << why();
+    EXPECT_EQ(b.Ask("active " + truck + "/CargaBau"), "false") << "one body at a time";
+    EXPECT_EQ(b.Ask("text " + truck), nick) << "the name stays";
   }
 
   {

@@ -234,6 +234,21 @@ TEST_F(Appearance, LightsAccessoriesTheSignAndThePaintReachTheOthers) {
       << "the owner reports its paint with its accessories";
 }
 
+// The owner's lamps are lit by its own registry; a copy's registry sleeps, so the copy lights its
+// lamps from the headlights' state at each pass, and puts them out again.
+TEST_F(Appearance, ACopysHeadlampsLightAndGoOutWithTheOwners) {
+  Engine& e = onB->gameObject()->engine();
+  Light* lamp = e.CreateObject("Lampada", &onB->transform())->AddComponent<Light>();
+  onB->registro->Farol = lamp;
+  for (bool lit : {true, false, true}) {
+    SCOPED_TRACE(lit);
+    partsA.light->SetActive(lit);
+    Seconds(2.1);
+    EXPECT_EQ(partsB.light->activeSelf(), lit);
+    EXPECT_EQ(lamp->intensity, lit ? 1.0f : 0.0f);
+  }
+}
+
 TEST_F(Appearance, ACopyLoadsTheSkinAddressOnceAndAFailedDownloadKeepsThePaint) {
   onB->registro->Skin->color = {0.3f, 0.3f, 0.3f, 1};
   Write(keys::UrlTexture, "http://127.0.0.1:9/skin.png");  // nothing listens there

@@ -178,7 +178,11 @@ void AddAppearanceSync(GameObject* vehicle, Truck_Manager* tm) {
   // Copies show a cargo by its index here: the list's order is the wire's.
   for (Carga c : kCargasEmOrdem)
     if (const Ref<GameObject>& cargo = tm->Objeto(c)) sync->Objetos.push_back(cargo);
-  if (tm->Farol) sync->Light = tm->Farol->gameObject();
+  if (tm->FaroisLigados) {
+    sync->Light = tm->FaroisLigados;
+  } else if (tm->Farol) {
+    sync->Light = tm->Farol->gameObject();
+  }
   sync->objLameiro = tm->Lameiro;
   sync->objAntenaPx = tm->AntenaPX;
   sync->objFoguinho = tm->Foguinho;

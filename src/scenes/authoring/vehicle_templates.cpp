@@ -709,6 +709,7 @@ void VehicleBuild::BuildLamps() {
     Vec3 head{0.4f, 0.18f, 0.04f}, corner{0.12f, 0.12f, 0.04f};
     tm->Farol = Lamp(e, r, "Farol", {-w / 2 + 0.38f, frontY, frontZ}, white, LampMesh(head), true);
     tm->Farol2 = Lamp(e, r, "Farol2", {w / 2 - 0.38f, frontY, frontZ}, white, LampMesh(head), true);
+    tm->FaroisLigados = Empty(e, r, "FaroisLigados", {}, false);
     tm->Freio =
         Lamp(e, r, "Freio", {0, rearY, rearZ}, red, pairOf(w / 2 - 0.25f, {0.3f, 0.14f, 0.04f}));
     tm->SetaDireita =
