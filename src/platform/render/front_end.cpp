@@ -25,9 +25,10 @@ namespace {
 constexpr float kFontPixels = 48;  // atlas size; texts scale from it
 constexpr const char* kDefaultFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 // Latin-1 Supplement and Latin Extended-A for Portuguese (ç ã õ é ú ô ...), the typographic
-// dashes and quotes, the euro sign, and the arrows and triangles the HUD's buttons may show.
-const ImWchar kGlyphRanges[] = {0x0020, 0x00FF, 0x0100, 0x017F, 0x2010, 0x2027, 0x20AC,
-                                0x20AC, 0x2190, 0x21FF, 0x25A0, 0x25FF, 0};
+// dashes and quotes, the euro sign, the arrows and triangles the HUD's buttons may show, and the
+// ticks and crosses of the close buttons (✕).
+const ImWchar kGlyphRanges[] = {0x0020, 0x00FF, 0x0100, 0x017F, 0x2010, 0x2027, 0x20AC, 0x20AC,
+                                0x2190, 0x21FF, 0x25A0, 0x25FF, 0x2713, 0x2718, 0};
 
 std::string EnvOr(const char* name, const std::string& fallback) {
   const char* v = std::getenv(name);

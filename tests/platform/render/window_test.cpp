@@ -247,6 +247,10 @@ TEST_F(WindowTest, FogFadesDistantMeshesIntoTheSky) {
   EXPECT_TRUE(Near(At(BoxFacePixel()), Expected(fe.renderer()->sky))) << At(BoxFacePixel());
 }
 
+TEST_F(WindowTest, TheCloseButtonsCrossHasItsGlyph) {
+  EXPECT_TRUE(fe.HasGlyph(0x2715)) << "drawn as a question mark without it";
+}
+
 TEST_F(WindowTest, PortugueseAccentsHaveTheirOwnGlyphs) {
   for (unsigned cp : {0xC7u, 0xC3u, 0xC9u, 0xDAu, 0xE7u, 0xE3u, 0xE9u, 0xFAu, 0xF4u, 0xD5u})
     EXPECT_TRUE(fe.HasGlyph(cp)) << std::hex << cp;
