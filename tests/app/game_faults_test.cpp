@@ -173,4 +173,21 @@ exit $code
       << err.str();
 }
 
+
+// A fresh install's first nickname is drawn anew by every start, unless a seed makes the run
+// repeat exactly.
+TEST_F(GameFaults, FreshInstallsDrawTheirOwnNicknameUnlessSeeded) {
+  std::ofstream(dir / "nick.script") << "step 2\npref nickname\nquit\n";
+  auto firstNick = [&](const std::string& seed) {
+    fs::remove_all(dir / "data");
+    fs::create_directories(dir / "data");
+    Outcome o = Game(seed + Script("nick.script"));
+    EXPECT_EQ(o.code, 0) << o.err;
+    EXPECT_EQ(o.out.rfind("User_", 0), 0u) << o.out;
+    return o.out;
+  };
+  EXPECT_NE(firstNick(""), firstNick("")) << "two installs, one name (1 in 99,000 by chance)";
+  EXPECT_EQ(firstNick("--seed 5 "), firstNick("--seed 5 "));
+}
+
 }  // namespace

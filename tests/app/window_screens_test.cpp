@@ -81,8 +81,9 @@ quit
 )";
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   setenv("ASAN_OPTIONS", "detect_leaks=0", 1);  // Mesa's and SDL's own allocations at exit
+  // The seed a start without one used to take, so that these pictures keep their traffic.
   int rc = RunProgram({"xvfb-run", "-a", "-s", "-screen 0 1280x720x24", Exe().string(), "--data-dir",
-                (dir / "data").string(), "--locale", "pt_BR", "--script",
+                (dir / "data").string(), "--locale", "pt_BR", "--seed", "28555916620162145", "--script",
                 (dir / "play.script").string()});
   ASSERT_EQ(rc, 0);
 

@@ -147,10 +147,14 @@ class Child {
 // A headless game on its own data directory, driven through its console.
 class Game {
  public:
-  Game(const std::string& dataDir, const std::string& name)
+  // Each game its own seed, so that a run repeats (the traffic on the roads among the rest) and
+  // the players' first nicknames differ.
+  Game(const std::string& dataDir, const std::string& name, int seed)
       : name_(name),
         errPath_(dataDir + "/stderr.log"),
-        child_(BinDir() + "/estrada", {"--headless", "--data-dir", dataDir, "--script", "-"},
+        child_(BinDir() + "/estrada",
+               {"--headless", "--data-dir", dataDir, "--seed", std::to_string(seed), "--script",
+                "-"},
                errPath_, true, {"ESTRADA_DB_URL=http://127.0.0.1:9/"}) {}
 
   bool started() const { return child_.started(); }

@@ -157,7 +157,7 @@ TEST(TwoPlayersOnADedicatedServer, see_each_other_as_the_session_says) {
 
   // The first player drives a truck, the second a bus, so that each vehicle has its own name.
   const std::string truck = "Cargo2218", bus = "MonoblocoO371";
-  Game a(dir + "/a", "first player"), b(dir + "/b", "second player");
+  Game a(dir + "/a", "first player", 1), b(dir + "/b", "second player", 2);
   ASSERT_TRUE(a.started() && b.started());
   auto healthy = [&] { return a.ok && b.ok; };
   auto why = [&] {
@@ -354,8 +354,7 @@ TEST(TwoPlayersOnADedicatedServer, see_each_other_as_the_session_says) {
     a.Do("press EnviarChat");
     const std::string nick = a.Ask("pref nickname");
     ASSERT_EQ(nick.rfind("User_", 0), 0u) << "a first nickname was made: " << nick;
-    // Two fresh installs draw their own (the chance of the same one is 1 in 99,000).
-    EXPECT_NE(b.Ask("pref nickname"), nick);
+    EXPECT_NE(b.Ask("pref nickname"), nick) << "each player his own name";
     const std::string line = "[" + nick + "]: boa viagem";
     PumpUntil({&a, &b}, 5, [&] {
       return a.Ask("text ChatLinha1") == line && b.Ask("text ChatLinha1") == line;
