@@ -35,6 +35,7 @@
 #include "platform/world/name_tag.h"
 #include "platform/world/sky.h"
 #include "platform/world/text_mesh.h"
+#include "platform/world/traffic.h"
 #include "vehicles/truck_manager.h"
 
 namespace estrada {
@@ -431,6 +432,27 @@ struct ConsoleCommands {
     return true;
   }
 
+  // The road traffic: how many cars it drives; "off" (they stop and no more come) and "on";
+  // or "clear X Z R" to take away those within R metres of (X, Z). A scripted pass meets only
+  // the traffic it means to.
+  static bool Traffic(Console& c, Call& a) {
+    TrafficSystem* t = E(c).FindObjectOfType<TrafficSystem>();
+    if (!t) return c.Error("no traffic in the scene");
+    if (a.argc() == 0) {
+      c.Print(std::to_string(t->Cars().size()));
+      return true;
+    }
+    if (a.argc() == 1) {
+      if (a.arg(0) == "on") t->EnableTrafficManager();
+      else t->DisableTrafficManager();
+      return true;
+    }
+    t->ClearTrafficOnArea(
+        {static_cast<float>(a.numbers[0]), 0, static_cast<float>(a.numbers[1])},
+        static_cast<float>(a.numbers[2]));
+    return true;
+  }
+
   // The GPS route: "off", or its node count, the next node's index and that node's x and z.
   static bool Route(Console& c, Call&) {
     GPS* gps = E(c).FindObjectOfType<GPS>();
@@ -714,6 +736,7 @@ std::span<const Console::CommandRow> Console::Commands() {
       {"rotate", "rotate NAME X Y Z", Numbers<1, 3>, C::Rotate},
       {"time", "time [HH:MM]", AnyArgs, C::Time},
       {"weather", "weather [NAME]", AnyArgs, C::Weather},
+      {"traffic", "traffic [on|off|clear X Z R]", TrafficArgs, C::Traffic},
       {"route", "route", AnyArgs, C::Route},
       {"net", "net online|offline", OnlineOrOffline, C::Net},
       {"log", "log", AnyArgs, C::Log},

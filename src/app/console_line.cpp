@@ -135,6 +135,14 @@ bool OptionalLitres(Call& c) {
   return Numbers<0, 1>(c) && c.numbers[0] >= 0;
 }
 
+bool TrafficArgs(Call& c) {
+  if (c.argc() == 0 || (c.argc() == 1 && (c.arg(0) == "on" || c.arg(0) == "off"))) return true;
+  if (c.argc() != 4 || c.arg(0) != "clear" || !Numbers<1, 3>(c)) return false;
+  for (double v : c.numbers)
+    if (!(std::fabs(v) <= 1e6)) return false;
+  return c.numbers[2] >= 0;
+}
+
 bool OnlineOrOffline(Call& c) {
   return c.argc() == 1 && (c.arg(0) == "online" || c.arg(0) == "offline");
 }

@@ -97,6 +97,8 @@ bool AppEventName(Call& c);
 // Nothing, or a quantity of fuel (not negative).
 bool OptionalLitres(Call& c);
 bool OnlineOrOffline(Call& c);
+// Nothing, "on", "off", or "clear X Z R" with R not negative, all within a million metres.
+bool TrafficArgs(Call& c);
 // A network object's id, a command's name, then that command's own arguments.
 bool NetIdAndCommand(Call& c);
 

@@ -222,9 +222,13 @@ TEST_F(Parts, TrafficContainerIsKeptInTheBatchersNinthSlot) {
   EXPECT_EQ(batcher->targetRoots[8].get(), traffic->holder());
   EXPECT_EQ(anexador->TrafficHolder.get(), traffic->holder());
   auto batches = batcher->Batches();
-  ASSERT_EQ(batches.size(), 1u);  // every traffic car alike: one batch
-  EXPECT_EQ(batches[0].renderers.size(), traffic->Cars().size());
+  // Cars of one shape and colour share their meshes, so each batch draws many of them: every
+  // car's body and both its axles are in a batch, and there are fewer batches than renderers.
   EXPECT_GT(traffic->Cars().size(), 3u);
+  size_t batched = 0;
+  for (const auto& b : batches) batched += b.renderers.size();
+  EXPECT_EQ(batched, 3 * traffic->Cars().size());
+  EXPECT_LT(batches.size(), batched);
 }
 
 }  // namespace

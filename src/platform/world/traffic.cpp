@@ -18,6 +18,9 @@ namespace {
 constexpr float kStopLine = 1.0f;  // metres between a waiting car's bumper and the crossing road
 constexpr float kCarHalfWidth = 0.9f;  // metres
 constexpr float kInf = std::numeric_limits<float>::infinity();
+// Drawn parts higher than this over an object's origin (map pins, name tags) are not on the road.
+constexpr float kFootprintTop = 6;  // metres
+constexpr float kFootprintRefresh = 1;  // seconds
 
 Vec3 Flat(Vec3 v) {
   return {v.x, 0, v.z};
@@ -36,6 +39,35 @@ std::vector<Vec3> Offset(const std::vector<Vec3>& pts, float offset) {
 }
 
 }  // namespace
+
+TrafficSystem::Footprint TrafficSystem::Measure(const GameObject& object, float fallbackLength) {
+  std::vector<MeshRenderer*> parts;
+  object.GetComponentsInChildren<MeshRenderer>(parts);
+  const Transform& space = object.transform();
+  Vec3 lo{kInf, kInf, kInf}, hi{-kInf, -kInf, -kInf};
+  for (const MeshRenderer* mr : parts) {
+    if (!mr->enabled() || !mr->mesh || mr->mesh->positions.empty()) continue;
+    Vec3 a, b;
+    mr->mesh->Bounds(a, b);
+    Vec3 plo{kInf, kInf, kInf}, phi{-kInf, -kInf, -kInf};
+    for (int i = 0; i < 8; ++i) {
+      Vec3 corner{i & 1 ? b.x : a.x, i & 2 ? b.y : a.y, i & 4 ? b.z : a.z};
+      Vec3 p = space.InverseTransformPoint(mr->transform().TransformPoint(corner));
+      plo = {std::min(plo.x, p.x), std::min(plo.y, p.y), std::min(plo.z, p.z)};
+      phi = {std::max(phi.x, p.x), std::max(phi.y, p.y), std::max(phi.z, p.z)};
+    }
+    if (plo.y > kFootprintTop) continue;
+    lo = {std::min(lo.x, plo.x), lo.y, std::min(lo.z, plo.z)};
+    hi = {std::max(hi.x, phi.x), hi.y, std::max(hi.z, phi.z)};
+  }
+  Footprint f;
+  f.front = f.rear = fallbackLength / 2;
+  if (lo.x > hi.x) return f;
+  f.front = std::max(hi.z, 0.0f);
+  f.rear = std::max(-lo.z, 0.0f);
+  f.halfWidth = std::max({hi.x, -lo.x, 0.3f});
+  return f;
+}
 
 void TrafficSystem::Awake() {
   GameObject* h = gameObject()->engine().CreateObject("TrafficHolder", &transform());
@@ -332,25 +364,41 @@ float TrafficSystem::FreeDistance(size_t i, float dt) {
     if (gap < kInf) free = std::min(free, gap - carLength - minGap);
   }
   // Anything ahead in the car's path, whatever lane it is on: crossing cars and the player.
-  // Footprints are compared as rectangles turned each their own way.
+  // Footprints are compared as rectangles turned each their own way. The player is looked for
+  // as far ahead as the car needs to stop behind him, which grows with its speed.
   float reach = carLength + minGap + c.speed * 1.5f + 4;
-  float near = reach + carLength;
   Vec3 right = Cross(Vec3::up(), dir);
-  auto blockedBy = [&](Vec3 at, Vec3 f, float length) {
-    Vec3 d = Flat(at - pos);
+  auto blockedBy = [&](Vec3 at, Vec3 f, float front, float rear, float halfWidth, float keep,
+                       float look) {
+    // The rectangle's middle, and its half-length along its own heading.
+    Vec3 mid = at + f * ((front - rear) / 2);
+    float half = (front + rear) / 2;
+    Vec3 d = Flat(mid - pos);
+    float near = look + half + carLength;
     if (std::fabs(d.x) > near || std::fabs(d.z) > near) return;
     float along = Dot(d, dir);
     Vec3 r = Cross(Vec3::up(), f);
-    float extAlong = std::fabs(Dot(f, dir)) * length / 2 + std::fabs(Dot(r, dir)) * kCarHalfWidth;
-    float extSide =
-        std::fabs(Dot(f, right)) * length / 2 + std::fabs(Dot(r, right)) * kCarHalfWidth;
-    if (along + extAlong <= 0 || along - extAlong > reach) return;
+    float extAlong = std::fabs(Dot(f, dir)) * half + std::fabs(Dot(r, dir)) * halfWidth;
+    float extSide = std::fabs(Dot(f, right)) * half + std::fabs(Dot(r, right)) * halfWidth;
+    if (along + extAlong <= 0 || along - extAlong > look) return;
     if (std::fabs(Dot(d, right)) > kCarHalfWidth + extSide + 0.3f) return;
-    free = std::min(free, along - extAlong - carLength / 2 - minGap);
+    free = std::min(free, along - extAlong - carLength / 2 - keep);
   };
   for (size_t j = 0; j < cars_.size(); ++j)
-    if (j != i) blockedBy(cars_[j].pos, cars_[j].dir, carLength);
-  if (hasCamera_) blockedBy(cameraPos_, cameraDir_, carLength);
+    if (j != i)
+      blockedBy(cars_[j].pos, cars_[j].dir, carLength / 2, carLength / 2, kCarHalfWidth, minGap,
+                reach);
+  if (hasCamera_) {
+    // Behind the player in its lane, going his way, a car keeps a gap that grows with its
+    // speed and looks far enough ahead to stop in it; one crossing his way looks no farther
+    // than for any car, so that it clears a junction rather than stopping in the middle.
+    bool following = Dot(cameraDir_, dir) > 0.7f;
+    float keep = minGap + (following ? headway * c.speed : 0);
+    float stopping = c.speed * c.speed / (2 * braking);
+    float look = following ? std::max(reach, carLength + keep + stopping + 4) : reach;
+    blockedBy(cameraPos_, cameraDir_, footprint_.front, footprint_.rear, footprint_.halfWidth,
+              keep, look);
+  }
   // The junction at the end of the lane, one car at a time.
   if (c.next >= 0 && IsJunction(l.to) && c.holding != l.to && c.s < l.length) {
     float toLine = l.length - StopBeforeEnd() - c.s;
@@ -375,6 +423,11 @@ void TrafficSystem::Step(float dt) {
   hasCamera_ = false;
   if (GameObject* cam = camera_.get()) {
     hasCamera_ = true;
+    footprintAge_ += dt;
+    if (footprintAge_ >= kFootprintRefresh) {
+      footprint_ = Measure(*cam, carLength);
+      footprintAge_ = 0;
+    }
     cameraPos_ = cam->transform().position();
     cameraDir_ = Flat(cam->transform().forward()).normalized();
   }

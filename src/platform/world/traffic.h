@@ -48,6 +48,7 @@ class TrafficSystem : public Component {
   float minGap = 3.5f;             // metres kept to the car ahead when stopped
   float acceleration = 2.5f;       // m/s²
   float braking = 6;               // m/s², planned deceleration
+  float headway = 0.8f;            // seconds of driving kept to the player ahead, over minGap
   float junctionHoldSeconds = 12;  // a junction is handed on after this long
   float stuckSeconds = 45;         // a car stopped this long is taken away
   CarTemplate carTemplate;
@@ -62,8 +63,21 @@ class TrafficSystem : public Component {
   // Removes every traffic car within `radius` metres of `center`; returns how many.
   int ClearTrafficOnArea(Vec3 center, float radius);
   // The object around which traffic is spawned and removed, and which cars stop for.
-  void SetCamera(GameObject* camera) { camera_ = camera; }
+  void SetCamera(GameObject* camera) {
+    camera_ = camera;
+    footprintAge_ = kMeasureNow;
+  }
   GameObject* camera() const { return camera_.get(); }
+
+  // What cars keep clear of around the camera object, in its own space on the ground plane:
+  // how far it reaches ahead of its origin and behind it, and half its width. Measured from the
+  // drawn parts standing on the road below it (a truck with its trailer, a bus), refreshed
+  // every second; an object with none counts as a car.
+  struct Footprint {
+    float front = 2.25f, rear = 2.25f, halfWidth = 0.9f;
+  };
+  const Footprint& playerFootprint() const { return footprint_; }
+  static Footprint Measure(const GameObject& object, float fallbackLength);
 
   // Puts a car on a lane, `s` metres from its start (clamped); null for a lane that does not
   // exist. Spawning around the camera does this at random.
@@ -126,7 +140,10 @@ class TrafficSystem : public Component {
 
   Ref<GameObject> holder_;
   std::shared_ptr<const Mesh> defaultMesh_;
+  static constexpr float kMeasureNow = 1e30f;  // an age that has the footprint measured at once
   Ref<GameObject> camera_;
+  Footprint footprint_;
+  float footprintAge_ = kMeasureNow;  // seconds since the footprint was measured
   bool hasCamera_ = false;
   Vec3 cameraPos_, cameraDir_;
   bool enabled_ = true;

@@ -20,6 +20,7 @@
 #include "scenes/authoring/driving_aids.h"
 #include "scenes/authoring/hud_layout.h"
 #include "scenes/authoring/network_setup.h"
+#include "scenes/authoring/traffic_cars.h"
 #include "scenes/authoring/vehicle_models.h"
 #include "scenes/authoring/vehicle_templates.h"
 #include "vehicles/horn.h"
@@ -101,23 +102,10 @@ std::vector<TrafficRoad> TrafficRoadsFrom(const RegionMap& map) {
 TrafficSystem* BuildTraffic(Engine& e, Transform* parent, const std::vector<TrafficRoad>& roads) {
   GameObject* go = e.CreateObject("ScriptTrafego", parent);
   auto* t = go->AddComponent<TrafficSystem>();
-  const Vec3 size{1.8f, 1.5f, t->carLength};
-  // One mesh for every car, so the renderer batches them.
-  std::shared_ptr<const Mesh> body = Mesh::Box(size);
-  t->carTemplate = [size, body](Engine& en, Transform* p) {
-    GameObject* car = en.CreateObject("TrafficCar", p);
-    car->layer = 8;  // "Traffic"
-    auto* mr = car->AddComponent<MeshRenderer>();
-    mr->mesh = body;
-    mr->color = {0.7f, 0.15f, 0.1f, 1};
-    auto* box = car->AddComponent<BoxCollider>();
-    box->size = size;
-    box->center = {0, size.y / 2, 0};
-    auto* rb = car->AddComponent<Rigidbody>();
-    rb->SetMass(1200);
-    rb->SetKinematic(true);
-    return car;
-  };
+  // The cars of data/vehicles/traffic_cars.json; without them (logged) the traffic's plain ones.
+  TrafficCarData cars = LoadTrafficCars(DataRoot() / "vehicles" / "traffic_cars.json");
+  if (float longest = LongestTrafficCar(cars); longest > 0) t->carLength = longest;
+  t->carTemplate = TrafficCarTemplate(cars);
   t->SetRoads(roads);
   return t;
 }

@@ -5,7 +5,9 @@
 #include <cmath>
 
 #include "platform/engine/engine.h"
+#include "platform/engine/mesh.h"
 #include "platform/engine/random.h"
+#include "platform/world/mesh_renderer.h"
 
 namespace estrada {
 namespace {
@@ -181,6 +183,106 @@ TEST_F(TrafficTest, CarsStopBehindThePlayerStandingInTheLane) {
   float gap = Distance(cars[0].object->transform().position(), player->transform().position());
   EXPECT_GT(gap, traffic->carLength);
   EXPECT_LT(gap, 25);
+}
+
+// One straight two-way road a kilometre long, for following without junctions.
+constexpr float kStraight = 1000;
+std::vector<TrafficRoad> Straight() {
+  TrafficRoad r;
+  for (int i = 0; i <= 10; ++i) r.points.push_back({0, 0, kStraight * i / 10});
+  r.width = kWidth;
+  r.speedLimit = 25;
+  return {r};
+}
+
+// A player vehicle drawn as boxes along its heading (+z): each {length, centre z}, 2.5 m wide.
+GameObject* PlayerOfParts(Engine& e, std::initializer_list<std::pair<float, float>> parts) {
+  GameObject* p = e.CreateObject("Veiculo");
+  for (auto [length, z] : parts) {
+    GameObject* part = e.CreateObject("Parte", &p->transform());
+    part->transform().localPosition = {0, 1.5f, z};
+    part->AddComponent<MeshRenderer>()->mesh = Mesh::Box({2.5f, 3, length});
+  }
+  // The map pin over a vehicle is no part of what stands on the road.
+  GameObject* pin = e.CreateObject("PlayerIconeFace", &p->transform());
+  pin->transform().localPosition = {0, 40, 0};
+  pin->AddComponent<MeshRenderer>()->mesh = Mesh::Box({24, 0.1f, 24});
+  return p;
+}
+
+TEST_F(TrafficTest, ACarFollowingAStoppedPlayerStopsBehindItsRearWithoutTouching) {
+  struct Case {
+    const char* what;
+    std::initializer_list<std::pair<float, float>> parts;
+    float rear;  // metres from the origin to the back
+  };
+  const Case cases[] = {
+      {"a car-sized player", {}, 2.25f},
+      {"a rigid truck", {{9, -0.5f}}, 5},
+      {"a tractor with its semi-trailer", {{6.5f, 0}, {13, -8.5f}}, 15},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Engine eng;
+    eng.SetFixedFrameTime(0.05);
+    auto* t = eng.CreateObject("Trafego")->AddComponent<TrafficSystem>();
+    t->maxCars = 1;
+    t->SetRoads(Straight());
+    int lane = t->FindLane({0, 0, 0}, {0, 0, kStraight});
+    ASSERT_GE(lane, 0);
+    GameObject* car = t->SpawnCar(lane, 10);
+    ASSERT_NE(car, nullptr);
+    GameObject* player = PlayerOfParts(eng, c.parts);
+    // Standing in the car's lane, its back 60 m ahead of the car's nose.
+    Vec3 nose = car->transform().position() + Vec3{0, 0, t->carLength / 2};
+    player->transform().SetPosition({nose.x, 0, nose.z + 60 + c.rear});
+    t->SetCamera(player);
+    float closest = 1e9f;
+    for (int f = 0; f < 400; ++f) {
+      eng.Frame();
+      float gap = player->transform().position().z - c.rear -
+                  (car->transform().position().z + t->carLength / 2);
+      closest = std::min(closest, gap);
+    }
+    auto cars = t->Cars();
+    ASSERT_EQ(cars.size(), 1u);
+    EXPECT_LT(cars[0].speed, 0.05f) << "it has stopped";
+    EXPECT_GT(closest, 0.8f * t->minGap) << "never closer than the gap it keeps";
+    EXPECT_LT(closest, t->minGap + 3) << "it drove up behind the player";
+    EXPECT_NEAR(t->playerFootprint().rear, c.rear, 0.01f);
+  }
+}
+
+TEST_F(TrafficTest, TheGapKeptBehindAMovingPlayerGrowsWithItsSpeed) {
+  std::vector<float> gaps;
+  for (float speed : {4.0f, 8.0f, 12.0f}) {
+    SCOPED_TRACE(speed);
+    Engine eng;
+    eng.SetFixedFrameTime(0.05);
+    auto* t = eng.CreateObject("Trafego")->AddComponent<TrafficSystem>();
+    t->maxCars = 1;
+    t->SetRoads(Straight());
+    GameObject* car = t->SpawnCar(t->FindLane({0, 0, 0}, {0, 0, kStraight}), 2);
+    ASSERT_NE(car, nullptr);
+    GameObject* player = PlayerOfParts(eng, {{9, 0}});
+    Vec3 at = car->transform().position() + Vec3{0, 0, 20};
+    player->transform().SetPosition(at);
+    t->SetCamera(player);
+    float closest = 1e9f, gap = 0;
+    for (int f = 0; f < 600; ++f) {
+      at.z += speed * 0.05f;
+      player->transform().SetPosition(at);
+      eng.Frame();
+      gap = at.z - 4.5f - (car->transform().position().z + t->carLength / 2);
+      closest = std::min(closest, gap);
+    }
+    ASSERT_EQ(t->Cars().size(), 1u);
+    EXPECT_NEAR(t->Cars()[0].speed, speed, 0.5f) << "following at the player's speed";
+    EXPECT_GT(closest, t->minGap + t->headway * speed * 0.9f);
+    gaps.push_back(gap);
+  }
+  EXPECT_GT(gaps[1], gaps[0] + 3);
+  EXPECT_GT(gaps[2], gaps[1] + 3);
 }
 
 TEST(TrafficJunction, CarsArrivingTogetherCrossOneAtATime) {
