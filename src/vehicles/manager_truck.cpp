@@ -88,10 +88,7 @@ void Manager_Truck::Start() {
   if (Has(keys::SavedText) && LetreiroField) LetreiroField->SetText(Read(keys::SavedText));
   if (truckManagerCode) StartVehicle();
 
-  if (UIButtonSensitivitySlider) UIButtonSensitivitySlider->SetValue(UIButtonSensitivity);
-  if (UIButtonGravitySlider) UIButtonGravitySlider->SetValue(UIButtonGravity);
-  if (gyroSensitivitySlider) gyroSensitivitySlider->SetValue(gyroSensitivity);
-  if (RenderVeh) RenderVeh->SetValue(Read(keys::RenderVeh, 0));
+  ShowControlSettings();
 }
 
 // The start-up steps that read the vehicle. The hook-up may hand the vehicle over after this
@@ -183,9 +180,7 @@ void Manager_Truck::BindHud() {
   bind(PauseBTN, &Manager_Truck::PauseCanvas);
   bind(ResumeBTN, &Manager_Truck::Resume);
   bind(RetornarMenu, &Manager_Truck::Resume);
-  bind(CTRLVolante, &Manager_Truck::SetSteeringWheelController);
-  bind(CTRLSetas, &Manager_Truck::SetTouchScreenController);
-  bind(CTRLAcelerometro, &Manager_Truck::SetGyroController);
+  BindSettingsRows(this);
   BindOficina();
   BindServicos();
 }

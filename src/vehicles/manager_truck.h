@@ -23,6 +23,7 @@
 #include "platform/world/sky.h"
 #include "platform/world/traffic.h"
 #include "vehicles/cargas.h"
+#include "vehicles/settings_rows.h"
 #include "vehicles/truck_manager.h"
 
 namespace estrada {
@@ -33,7 +34,8 @@ namespace estrada {
 // of this HUD: the pedal is put back to its own home instead.)
 inline constexpr Vec2 kPosicaoFreio{-200.0f, 100.0f};
 
-class Manager_Truck : public Component {
+// The pause screen's graphics and control settings are its `SettingsRows`.
+class Manager_Truck : public Component, public SettingsRows {
  public:
   using Obj = Ref<GameObject>;
   using Objs = std::vector<Ref<GameObject>>;
@@ -67,21 +69,8 @@ class Manager_Truck : public Component {
   // --- sliders ---
   Sld FOV;               // chase camera's minimum field of view, degrees
   Sld DistanciaVeiculo;  // chase distance, metres
-  Sld RenderVeh;         // render distance, metres
 
   // --- settings and pause screen ---
-  VehicleSettings* settings = &VehicleSettings::Shared();
-  Btns btns_quality, btns_shadow, btns_antialiasing, btns_anisotropic, btns_resolucao;
-  Btn CTRLVolante, CTRLSetas, CTRLAcelerometro;
-  float UIButtonSensitivity = 3;
-  float UIButtonGravity = 5;
-  float gyroSensitivity = 2;
-  Sld UIButtonSensitivitySlider, UIButtonGravitySlider, gyroSensitivitySlider;
-  Vec2 defaultResolution{};  // pixels
-  Color activec{1.0f, 0.78f, 0.2f, 1};
-  Color unactive{1, 1, 1, 0.6f};
-  std::vector<int> antLArr{0, 2, 4, 8};
-  std::vector<float> setLArr{4, 2, 1.5f, 1};
   Btn PauseBTN, ResumeBTN, RetornarMenu;
   Obj CanvasConfigurações;
   float distanceToRemove = 150;  // metres: traffic is cleared within twice this
@@ -96,9 +85,6 @@ class Manager_Truck : public Component {
   Ref<PostEffect> CamPrincipal, Cam1, Cam2, Cam3;
   Btn Anim;
   Obj TelaAnim, TelaAnimBUS;
-
-  // Pixels a stored native screen side must lie within to be believed.
-  static constexpr int kMinNativeSide = 160, kMaxNativeSide = 16384;
 
   // --- rear-view mirrors ---
   bool mirrorEnabled = true;
@@ -380,24 +366,7 @@ class Manager_Truck : public Component {
   };
   static const std::array<NamedColor, 8>& LampColors();
 
-  // --- settings ---
-  void btn_Quality(int index);
-  void btn_Sombra(int index);
-  void btn_AntrostopicFilter(int index);
-  void btn_Antialiasing(int index);
-  void btn_Resolucao(int index);
-  void setBtnColor(const Btns& buttons, int active);
-  int antialiasingIndex() const;
-  void ASaveRenderDis();
-  void SetTouchScreenController();
-  void SetGyroController();
-  void SetSteeringWheelController();
-  void SetUIButtonSensitivity(float value);
-  void SetUIButtonGravity(float value);
-  void SetGyroSensitivity(float value);
-  void SaveMobileControlSettings();
-  void RestoreMobileControlSettings();
-  void InitializeSettings();
+  // --- pause ---
   void Pause();
   void Resume();
   void SetTimeScale(float scale);

@@ -20,6 +20,7 @@
 #include "scenes/authoring/driving_aids.h"
 #include "scenes/authoring/hud_layout.h"
 #include "scenes/authoring/network_setup.h"
+#include "scenes/authoring/settings_scene.h"
 #include "scenes/authoring/traffic_cars.h"
 #include "scenes/authoring/vehicle_models.h"
 #include "scenes/authoring/vehicle_templates.h"
@@ -297,9 +298,6 @@ Manager_Truck* BuildCockpitHud(Engine& e, Transform* canvas) {
       {"Janelas", &M::Janelas},
       {"Bagageiros", &M::Bagageiros},
       {"TampaMotor", &M::TampaMotor},
-      {"CTRLSetas", &M::CTRLSetas},
-      {"CTRLVolante", &M::CTRLVolante},
-      {"CTRLAcelerometro", &M::CTRLAcelerometro},
       {"DesativaTrafego", &M::DesativaTrafego},
       {"AtivaTrafego", &M::AtivaTrafego},
       {"DesativaDetalhes", &M::DesativaDetalhes},
@@ -326,10 +324,6 @@ Manager_Truck* BuildCockpitHud(Engine& e, Transform* canvas) {
       {"ValorDoFreteFinalizado", &M::ValorDoFreteFinalizado},
   };
   static const HudLayout::Campo<M, Slider> kSliders[] = {
-      {"UIButtonSensitivitySlider", &M::UIButtonSensitivitySlider},
-      {"UIButtonGravitySlider", &M::UIButtonGravitySlider},
-      {"gyroSensitivitySlider", &M::gyroSensitivitySlider},
-      {"RenderVeh", &M::RenderVeh},
       {"FOV", &M::FOV},
       {"DistanciaVeiculo", &M::DistanciaVeiculo},
   };
@@ -345,29 +339,8 @@ Manager_Truck* BuildCockpitHud(Engine& e, Transform* canvas) {
   hud.Bind(*m, kTextos);
   hud.Bind(*m, kSliders);
   hud.Bind(*m, kRetangulos);
-  // The settings rows, each button by its index in the row.
-  struct Fileira {
-    const char* campo;
-    Manager_Truck::Btns Manager_Truck::*botoes;
-    void (Manager_Truck::*op)(int);
-  };
-  const Fileira fileiras[] = {{"btns_quality", &M::btns_quality, &M::btn_Quality},
-                              {"btns_shadow", &M::btns_shadow, &M::btn_Sombra},
-                              {"btns_antialiasing", &M::btns_antialiasing, &M::btn_Antialiasing},
-                              {"btns_anisotropic", &M::btns_anisotropic, &M::btn_AntrostopicFilter},
-                              {"btns_resolucao", &M::btns_resolucao, &M::btn_Resolucao}};
-  Ref<Manager_Truck> self = m;
-  for (const Fileira& f : fileiras) {
-    for (int i = 0;; ++i) {
-      Button* b = hud.Get<Button>(f.campo + std::to_string(i));
-      if (!b) break;
-      (m->*f.botoes).push_back(b);
-      auto op = f.op;
-      b->onClick.AddListener([self, op, i] {
-        if (self) (self.get()->*op)(i);
-      });
-    }
-  }
+  // The graphics and control rows of the pause screen, the same as the main menu's.
+  if (m->CanvasConfigurações) BuildSettingsRows(e, &m->CanvasConfigurações->transform(), *m);
 
   // --- what the HUD's own widgets do beyond the cockpit's bindings ---
   m->BotaoBuzina->AddComponent<Horn>();
@@ -419,18 +392,6 @@ Manager_Truck* BuildCockpitHud(Engine& e, Transform* canvas) {
         });
   }
   sky->weatherLabel = m->Clima;
-  m->UIButtonSensitivitySlider->onValueChanged.AddListener([self](float v) {
-    if (self) self->SetUIButtonSensitivity(v);
-  });
-  m->UIButtonGravitySlider->onValueChanged.AddListener([self](float v) {
-    if (self) self->SetUIButtonGravity(v);
-  });
-  m->gyroSensitivitySlider->onValueChanged.AddListener([self](float v) {
-    if (self) self->SetGyroSensitivity(v);
-  });
-  m->RenderVeh->onValueChanged.AddListener([self](float) {
-    if (self) self->ASaveRenderDis();
-  });
   m->ResumeBTN->onClick.AddListener([panel = m->CanvasConfigurações] {
     if (panel) panel->SetActive(false);
   });

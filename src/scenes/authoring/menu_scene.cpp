@@ -20,6 +20,7 @@
 #include "scenes/authoring/network_setup.h"
 #include "scenes/authoring/prize_wheel_screen.h"
 #include "scenes/authoring/scenes.h"
+#include "scenes/authoring/settings_scene.h"
 #include "scenes/authoring/showroom_scene.h"
 #include "scenes/authoring/vehicle_templates.h"
 #include "platform/world/turntable.h"
@@ -189,9 +190,13 @@ void BuildMenuScene(Engine& e) {
   canvas->AddComponent<RandomNick>()->nickname = nickField;
   Button* voltarNick = MarkBack(MakeButton(e, &nickPanel->transform(), "VoltarNickName", "VOLTAR", {640, 200, 300, 80}));
 
-  GameObject* confPanel = Panel(e, c, "Configurações", {}, false, {0, 0, 0, 0.7f});
-  Button* voltarConf = MarkBack(
-      MakeButton(e, &confPanel->transform(), "VoltarConfigurações", "VOLTAR", {640, 120, 300, 80}));
+  // The settings: the pause screen's graphics and control rows, applied and stored the same way.
+  GameObject* confPanel = Panel(e, c, "Configurações", {}, false, {0.05f, 0.05f, 0.08f, 0.95f});
+  MakeText(e, &confPanel->transform(), "TituloConfigurações", "CONFIGURAÇÕES", {640, 680, 600, 40},
+           30);
+  BuildSettingsRows(e, &confPanel->transform(), *confPanel->AddComponent<PainelAjustes>());
+  Button* voltarConf = MarkBack(MakeButton(e, &confPanel->transform(), "VoltarConfigurações",
+                                           "VOLTAR", {1040, 90, 260, 70}));
 
   GameObject* lojas = Panel(e, c, "CanvasQualLojaEscolher", {}, false);
   Button* escCaminhao = MakeButton(e, &lojas->transform(), "EscolheuCaminhao", "CAMINHÕES", {340, 360, 280, 120});
