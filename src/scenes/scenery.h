@@ -39,7 +39,8 @@ struct SceneryItem {
   bool collides = true;
 };
 
-enum class SceneryGroup { Structures, Trees, Markings, Rails, Lamps, kCount };
+// Windows: the panes lit at night, drawn over the buildings' dark window bands.
+enum class SceneryGroup { Structures, Trees, Markings, Rails, Lamps, Windows, kCount };
 
 // Trees and rails are many small parts spread thin: their tiles are larger, fewer draws.
 float TileSize(SceneryGroup group);  // metres

@@ -3,6 +3,7 @@
 // for a facility, a row of FacilityDesigns.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "scenes/scenery_parts.h"
 
@@ -10,10 +11,48 @@ namespace estrada {
 
 namespace scenery_parts {
 
-// Windows as a band round every floor: one box a little wider than the walls.
+namespace {
+
+// 0..1 from a place in the world: which rooms have their lights on is the same every night.
+float RoomHash(Vec3 p) {
+  uint32_t h = static_cast<uint32_t>(static_cast<int32_t>(std::lround(p.x * 4))) * 73856093u ^
+               static_cast<uint32_t>(static_cast<int32_t>(std::lround(p.y * 4))) * 19349663u ^
+               static_cast<uint32_t>(static_cast<int32_t>(std::lround(p.z * 4))) * 83492791u;
+  h ^= h >> 13;
+  h *= 0x5bd1e995u;
+  h ^= h >> 15;
+  return static_cast<float>(h % 10000u) / 10000.0f;
+}
+
+// The rooms along one side of a floor's window band, some of them lit: panes a hand's breadth
+// outside the band, `len` metres of wall split into rooms about 3 m wide.
+void LitRooms(Kit& k, Vec3 mid, Vec3 outward, float len, float y) {
+  const Color warm = Rgb(1.0f, 0.82f, 0.5f), cool = Rgb(0.92f, 0.94f, 0.86f);
+  int rooms = std::max(1, static_cast<int>(std::lround(len / 3.2f)));
+  float room = len / static_cast<float>(rooms);
+  Vec3 along = Cross(Vec3::up(), outward).normalized();
+  for (int i = 0; i < rooms; ++i) {
+    Vec3 c = mid + along * ((static_cast<float>(i) + 0.5f) * room - len / 2) + outward * 0.05f;
+    c.y = y;
+    float pick = RoomHash(k.At(c));
+    if (pick > 0.42f) continue;  // a dark room
+    k.NightPane(c, {room / 2 - 0.3f, 0.38f}, outward, Mix(warm, cool, pick / 0.42f));
+  }
+}
+
+}  // namespace
+
+// Windows as a band round every floor: one box a little wider than the walls; at night some of
+// its rooms are lit.
 void Floors(Kit& k, float w, float d, float h, float y0, float floorH) {
-  for (float y = y0 + floorH * 0.45f; y + 0.9f < y0 + h; y += floorH)
+  for (float y = y0 + floorH * 0.45f; y + 0.9f < y0 + h; y += floorH) {
     k.Box({0, y + 0.55f, 0}, {w + 0.06f, 1.1f, d + 0.06f}, kDarkGlass, false);
+    float yc = y + 0.55f;
+    LitRooms(k, {0, 0, d / 2 + 0.03f}, {0, 0, 1}, w, yc);
+    LitRooms(k, {0, 0, -d / 2 - 0.03f}, {0, 0, -1}, w, yc);
+    LitRooms(k, {w / 2 + 0.03f, 0, 0}, {1, 0, 0}, d, yc);
+    LitRooms(k, {-w / 2 - 0.03f, 0, 0}, {-1, 0, 0}, d, yc);
+  }
 }
 
 void FuelStation(Kit& k, Rng&) {

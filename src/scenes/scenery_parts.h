@@ -280,9 +280,21 @@ class Kit {
   void Sphere(Vec3 c, float r, Color col) {
     if (mb_) mb_->Sphere(At(c), r, col, 4, 7);
   }
+  // Where the panes lit at night go (a tile of the windows group); none: they are not drawn.
+  void SetNightPanes(MeshBuilder* panes) { panes_ = panes; }
+  // A flat pane lit at night, a rectangle `halfSize` (across, up) about `c` facing `outward`
+  // (local, horizontal); draw-only.
+  void NightPane(Vec3 c, Vec2 halfSize, Vec3 outward, Color col) {
+    if (!panes_) return;
+    Vec3 across = Cross(Vec3::up(), outward).normalized() * halfSize.x, up{0, halfSize.y, 0};
+    panes_->Polygon(
+        {At(c - across - up), At(c + across - up), At(c + across + up), At(c - across + up)},
+        q_ * outward, col);
+  }
 
  private:
   MeshBuilder* mb_;
+  MeshBuilder* panes_ = nullptr;
   Vec3 origin_;
   float yaw_;
   Quat q_;

@@ -45,6 +45,7 @@ class Placer {
     SceneryItem built{kind, place, {}, true};
     Rng real(seed);
     Kit kit(&tiles_.At(SceneryGroup::Structures, at), at, yaw, &built);
+    kit.SetNightPanes(&tiles_.At(SceneryGroup::Windows, at));
     design(kit, real);
     for (const SceneryBox& b : built.solids) fs_.AddBox(b, 0.5f);
     out_.items.push_back(std::move(built));

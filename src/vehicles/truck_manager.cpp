@@ -120,7 +120,7 @@ void Truck_Manager::Update() {
     bool head = Veiculo->headlightsOn;
     if (head != headLit_) {
       for (Light* l : {Farol.get(), Farol2.get()})
-        if (l) l->intensity = head ? 1.0f : 0.0f;
+        if (l) l->intensity = head ? headlightIntensity : 0.0f;
       if (FaroisLigados) FaroisLigados->SetActive(head);
       headLit_ = head;
     }

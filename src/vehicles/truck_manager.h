@@ -62,6 +62,8 @@ class Truck_Manager : public Component {
   std::string BaseSkin;
   Color corPadrao{1, 1, 1, 1};
   Color LuzFarol{1, 1, 1, 1};
+  // How bright a switched-on headlight shines: enough to light the road ahead at night.
+  float headlightIntensity = 3.0f;
 
   Objs Colisores;  // at least 12: layer "Traffic"
   Objs Interior;   // at least 11: layer "Interior", element 5 "Ext"

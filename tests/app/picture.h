@@ -28,6 +28,18 @@ struct Picture {
     py = std::clamp(py, 0, h - 1);
     return &rgb[(static_cast<size_t>(py) * w + px) * 3];
   }
+  // Mean brightness (0..255, the three channels averaged) over a canvas rectangle, sampled
+  // every 4 canvas points.
+  double Mean(float x0, float y0, float x1, float y1) const {
+    double sum = 0;
+    int n = 0;
+    for (float x = x0; x <= x1; x += 4)
+      for (float y = y0; y <= y1; y += 4, ++n) {
+        const unsigned char* p = AtCanvas(x, y);
+        sum += (p[0] + p[1] + p[2]) / 3.0;
+      }
+    return n ? sum / n : 0;
+  }
   // Distinct colours in a coarse grid: a blank or one-colour frame has one or two.
   size_t Variety() const {
     std::vector<int> seen;

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "app/drive_scripts.h"
 #include "app/run_program.h"
 
 namespace {
@@ -27,13 +28,8 @@ step 1
 press ModeloCargo2218/DesejaComrpar1/ComprarVeiculoo1
 step 1
 )";
-const char* kToDrive = R"(press ModeloCargo2218/BotaoComecar1
-step 1
-press EscolheuCargo2218/ObjAtual/EscolheuOffline
-step 1
-press EscolheuCargo2218/OBJAtivaOffline/BotaoJogarOffline
-step 2
-press BTNSaoCristovao
+const std::string kToDrive =
+    std::string(estrada::testing::kStartOfflineDrive) + R"(press BTNSaoCristovao
 step 90
 )";
 

@@ -189,6 +189,7 @@ TEST_F(VehicleModelsTest, HeadlightsAreForwardSpotsAndTheOtherLampsPoints) {
       EXPECT_LE(head->spotAngle, 60.0f);
       EXPECT_GE(head->range, 30.0f);
       EXPECT_GT(Dot(head->transform().forward(), Vec3::forward()), 0.99f);
+      EXPECT_LT(head->transform().forward().y, -0.03f) << "dipped towards the road";
       EXPECT_GT(head->transform().position().z, m.size.z / 2 - 0.5f) << "at the front";
       EXPECT_TRUE(head->GetComponent<MeshRenderer>()->emissive);
     }

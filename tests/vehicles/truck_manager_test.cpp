@@ -206,8 +206,9 @@ TEST_F(TruckManagerTest, TheDriversLampsFollowTheSwitchesAndTheIndicatorsBlinkAn
   VehicleController* v = t->Veiculo.get();
   v->ToggleHeadlights();
   engine.Frame();
-  EXPECT_EQ(t->Farol->intensity, 1.0f);
-  EXPECT_EQ(t->Farol2->intensity, 1.0f);
+  EXPECT_EQ(t->Farol->intensity, t->headlightIntensity);
+  EXPECT_EQ(t->Farol2->intensity, t->headlightIntensity);
+  EXPECT_GT(t->headlightIntensity, 0.1f);  // bright enough to light the dashboard's lamp
 
   v->ToggleIndicator(Indicator::Left);
   int lit = 0, changes = 0;

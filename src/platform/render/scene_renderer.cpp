@@ -110,7 +110,12 @@ vec3 Lamps(vec3 n) {
     float x = dist / uLightRange[i];
     float fade = clamp(1.0 - x * x, 0.0, 1.0);  // reaches 0 at the range, smoothly
     float cone = smoothstep(uLightCone[i].x, uLightCone[i].y, dot(-l, uLightDir[i]));
-    sum += uLightColor[i] * (fade * fade * cone * max(dot(n, l), 0.0));
+    // A headlight's beam meets the road at a grazing angle; its cosine alone would leave the
+    // road ahead black a few metres out. Spots (a cone above -1.5) soften it, as the beam's
+    // lens throws the light down the road; lamps that light round them keep plain Lambert.
+    float facing = max(dot(n, l), 0.0);
+    facing = mix(facing, sqrt(facing), step(-1.5, uLightCone[i].x));
+    sum += uLightColor[i] * (fade * fade * cone * facing);
   }
   return sum;
 }
@@ -941,9 +946,13 @@ void SceneRenderer::DrawViewport(const Camera* cam, int vx, int vy, int vw, int 
   glUseProgram(u.program);
   glUniform3f(u.sunDir, sun_.toSun.x, sun_.toSun.y, sun_.toSun.z);
   glUniform3f(u.sunColor, sun_.color.r * wet, sun_.color.g * wet, sun_.color.b * wet);
-  glUniform3f(u.ambient, ambient.r * wet, ambient.g * wet, ambient.b * wet);
+  // A camera the driver reads at a glance (the minimap, the mirrors) keeps some light at night.
+  float floor = cam ? std::max(0.0f, cam->minimumAmbient) : 0.0f;
+  glUniform3f(u.ambient, std::max(ambient.r * wet, floor), std::max(ambient.g * wet, floor),
+              std::max(ambient.b * wet, floor));
   glUniform3f(u.eye, eye.x, eye.y, eye.z);
-  glUniform1f(u.fogDensity, std::max(0.0f, fogDensity));
+  // Looking straight down from far above, the fog would only grey the map.
+  glUniform1f(u.fogDensity, ortho ? 0.0f : std::max(0.0f, fogDensity));
   glUniform3f(u.fogColor, sky.r, sky.g, sky.b);
   glUniform1i(u.tex, 0);
   glUniform1i(u.shadowMap, 1);

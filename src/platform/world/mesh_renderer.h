@@ -51,6 +51,9 @@ class Camera : public Component {
   int targetWidth = 256, targetHeight = 144;  // pixels of that texture
   // Left and right swapped, as a mirror shows the road behind.
   bool mirrorImage = false;
+  // The least ambient light this camera's view is lit with (0..1): the minimap and the mirrors
+  // stay readable at night.
+  float minimumAmbient = 0;
 
  private:
   static std::vector<Camera*>& Registry() {

@@ -194,6 +194,7 @@ Manager_Truck* BuildCockpitHud(Engine& e, Transform* canvas) {
   map->fieldOfView = 60;
   map->farClip = 4000;
   map->depth = 5;  // drawn instead of the chase view while the map is open
+  map->minimumAmbient = 0.8f;  // readable at night
   mapRig->SetActive(false);
   m->CameraGPS = mapRig;
   m->GerenciaGPS = e.CreateObject("GerenciaGPS");

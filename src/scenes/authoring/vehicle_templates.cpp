@@ -55,10 +55,12 @@ Light* Lamp(Engine& e, Transform* parent, const std::string& name, Vec3 at, Colo
   auto* l = go->AddComponent<Light>();
   l->color = c;
   l->intensity = 0;
-  l->range = spot ? 40 : 20;
+  l->range = spot ? 70 : 20;
   if (spot) {
+    // Dipped a few degrees, as headlights are aimed, so the beam lies along the road ahead.
     l->kind = Light::Kind::Spot;
     l->spotAngle = 55;
+    go->transform().localRotation = Quat::Euler(5, 0, 0);
   }
   auto* mr = go->AddComponent<MeshRenderer>();
   mr->mesh = std::move(glass);
@@ -789,6 +791,7 @@ void VehicleBuild::BuildCameras() {
     mirror->depth = 4;
     mirror->targetTexture = texture;
     mirror->mirrorImage = true;
+    mirror->minimumAmbient = 0.3f;  // the road behind stays readable at night
     mirror->targetWidth = 256;
     mirror->targetHeight = 144;
     mirror->viewX = mirror->viewY = 0;
@@ -819,6 +822,7 @@ void VehicleBuild::BuildMapAndStops() {
     cam->orthographicSize = 70;
     cam->depth = 3;
     cam->farClip = 400;
+    cam->minimumAmbient = 0.8f;  // a map to read at night too, not the dark town
     cam->viewX = 1075.0f / 1280;
     cam->viewY = 490.0f / 720;
     cam->viewW = 190.0f / 1280;

@@ -1,6 +1,7 @@
 #include "scenes/authoring/world_scene.h"
 
 #include <chrono>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -25,10 +26,12 @@ struct WorldData {
   Scenery scenery;
 };
 
-// Street lamps: lit by night, dark by day, after the scene's clock.
+// Street lamps: lit by night, dark by day, after the scene's clock. The buildings' lit rooms
+// are drawn only at night.
 class NightLamp : public Component {
  public:
   float litIntensity = 2.0f;
+  bool hiddenByDay = false;
   void Update() override {
     // Looked up once: a scene without a clock keeps its lamps dark.
     if (!searched_) {
@@ -37,7 +40,10 @@ class NightLamp : public Component {
     }
     bool night = clock_ && clock_->IsNight();
     if (auto* light = GetComponent<Light>()) light->intensity = night ? litIntensity : 0.0f;
-    if (auto* glass = GetComponent<MeshRenderer>()) glass->emissive = night;
+    if (auto* glass = GetComponent<MeshRenderer>()) {
+      glass->emissive = night;
+      if (hiddenByDay) glass->SetEnabled(night);
+    }
   }
 
  private:
@@ -128,8 +134,9 @@ void AddTrigger(Engine& e, Transform* parent, const Place& p) {
 }
 
 void BuildSceneryObjects(Engine& e, Transform* root, const RegionMap& map, const Scenery& s) {
-  static const char* kGroupNames[] = {"Construcoes", "Arvores", "Sinalizacao", "Ferrovias",
-                                      "Luminarias"};
+  static const char* kGroupNames[] = {"Construcoes", "Arvores",    "Sinalizacao",
+                                      "Ferrovias",   "Luminarias", "Janelas"};
+  static_assert(std::size(kGroupNames) == static_cast<size_t>(SceneryGroup::kCount));
   GameObject* groups[static_cast<int>(SceneryGroup::kCount)];
   for (int g = 0; g < static_cast<int>(SceneryGroup::kCount); ++g)
     groups[g] = e.CreateObject(kGroupNames[g], root);
@@ -145,6 +152,11 @@ void BuildSceneryObjects(Engine& e, Transform* root, const RegionMap& map, const
       mr->emissive = true;
       mr->castShadows = false;
       go->AddComponent<NightLamp>();
+    } else if (t.group == SceneryGroup::Windows) {
+      mr->castShadows = false;
+      mr->emissive = true;
+      mr->SetEnabled(false);  // until the clock says it is night
+      go->AddComponent<NightLamp>()->hiddenByDay = true;
     }
   }
   // Static boxes for every solid part of a structure.

@@ -1,0 +1,106 @@
+// Drives at night and in the rain in the game's real window under Xvfb and checks by pixels
+// what a driver needs to see: the road in the headlights, the town's lit windows, the minimap
+// and the mirrors.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "app/drive_scripts.h"
+#include "app/picture.h"
+#include "app/run_program.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using estrada::testing::Picture;
+using estrada::testing::RunProgram;
+
+// Canvas rectangles (origin bottom-left, 1280x720), clear of every HUD widget.
+struct Rect {
+  float x0, y0, x1, y1;
+};
+// Behind the truck at rest in São Cristóvão: the road beside and just ahead of its cab, where
+// the beams land.
+constexpr Rect kChaseRoad{482, 352, 558, 383};
+// From the driver's seat: the road 15 to 30 m ahead, under the windscreen's top edge.
+constexpr Rect kCabRoad{542, 292, 738, 348};
+// A block of buildings above the road, under the ad banner.
+constexpr Rect kBuildings{422, 422, 578, 618};
+constexpr Rect kMinimap{1082, 492, 1258, 624};
+constexpr Rect kLeftMirror{272, 568, 398, 630};
+
+double Mean(const Picture& p, Rect r) {
+  return p.Mean(r.x0, r.y0, r.x1, r.y1);
+}
+
+// Canvas points (every 2) bright enough to be a lit window at night.
+int Bright(const Picture& p, Rect r) {
+  int n = 0;
+  for (float x = r.x0; x <= r.x1; x += 2)
+    for (float y = r.y0; y <= r.y1; y += 2) {
+      const unsigned char* c = p.AtCanvas(x, y);
+      if (c[0] > 170 && c[1] > 130) ++n;
+    }
+  return n;
+}
+
+class WindowWeather : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (RunProgram({"sh", "-c", "command -v xvfb-run >/dev/null"}) != 0)
+      GTEST_SKIP() << "no xvfb-run";
+    dir = fs::temp_directory_path() / ("estrada-weather-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+  }
+  void TearDown() override {
+    if (!dir.empty() && std::getenv("ESTRADA_KEEP_SCREENS") == nullptr) fs::remove_all(dir);
+  }
+  std::string Shot(const char* name) const { return (dir / name).string(); }
+  // Starts a truck drive in São Cristóvão, then runs `rest`.
+  int Play(const std::string& rest) {
+    std::ofstream(dir / "play.script") << R"(press EscolheuJogar
+step 1
+press EscolheuCaminhao
+step 1
+press ModeloCargo2218/BotaoCompra1
+step 1
+press ModeloCargo2218/DesejaComrpar1/ComprarVeiculoo1
+step 1
+)" << estrada::testing::kStartOfflineDrive
+                                       << "press BTNSaoCristovao\nstep 60\n"
+                                       << rest << "quit\n";
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    setenv("ASAN_OPTIONS", "detect_leaks=0", 1);  // Mesa's and SDL's own allocations at exit
+    return RunProgram({"xvfb-run", "-a", "-s", "-screen 0 1280x720x24",
+                       estrada::testing::GameExe().string(), "--data-dir", (dir / "data").string(),
+                       "--locale", "pt_BR", "--script", (dir / "play.script").string()});
+  }
+  fs::path dir;
+};
+
+TEST_F(WindowWeather, AtTenAtNightTheHeadlightsLightTheRoadAheadAndTheTownStaysReadable) {
+  ASSERT_EQ(Play("weather CÉU LIMPO\ntime 22:00\nstep 5\nscreenshot " + Shot("dark.png") +
+                 "\npress AtivaBaixo\nstep 1\npress BotaoFarol\nstep 5\nscreenshot " +
+                 Shot("lit.png") + "\nkey v\nstep 3\nscreenshot " + Shot("cab.png") + "\n"),
+            0);
+  Picture dark, lit, cab;
+  ASSERT_TRUE(dark.Load(dir / "dark.png"));
+  ASSERT_TRUE(lit.Load(dir / "lit.png"));
+  ASSERT_TRUE(cab.Load(dir / "cab.png"));
+  // The road in the beams: bright enough to drive by, and far brighter than the same road
+  // with the headlights off.
+  EXPECT_GE(Mean(lit, kChaseRoad), 30) << "behind the truck";
+  EXPECT_GE(Mean(lit, kChaseRoad), 2.5 * Mean(dark, kChaseRoad));
+  EXPECT_GE(Mean(cab, kCabRoad), 26) << "from the driver's seat";
+  // Rooms lit in the buildings along the street.
+  EXPECT_GT(Bright(dark, kBuildings), 150);
+  // The minimap and the mirror are not left in the dark.
+  EXPECT_GE(Mean(dark, kMinimap), 36);
+  EXPECT_GE(Mean(dark, kLeftMirror), 25);
+}
+
+}  // namespace
