@@ -64,6 +64,7 @@ uniform vec3 uSunColor;
 uniform vec3 uAmbient;
 uniform bool uTextured;
 uniform bool uEmissive;
+uniform float uSheen;  // 0..1, how wet the surface is
 uniform sampler2D uTex;
 uniform sampler2DShadow uShadowMap;
 uniform float uShadowTexel;  // one shadow map pixel in map coordinates
@@ -128,7 +129,17 @@ void main() {
   if (!uEmissive) {
     vec3 n = normalize(vNormal);
     float diffuse = max(dot(n, uSunDir), 0.0);
-    rgb *= uAmbient + uSunColor * diffuse * SunVisible(n) + Lamps(n);
+    float sun = SunVisible(n);
+    rgb *= uAmbient + uSunColor * diffuse * sun + Lamps(n);
+    // Water on it: the sky mirrored, the more the flatter it is seen, and the sun's glint. Only
+    // the wet road has a sheen; the branch is on a uniform.
+    if (uSheen > 0.0) {
+      vec3 v = normalize(uEye - vWorld);
+      float grazing = 1.0 - max(dot(n, v), 0.0);
+      grazing *= grazing * grazing * grazing * grazing;
+      float glint = pow(max(dot(n, normalize(uSunDir + v)), 0.0), 80.0) * sun;
+      rgb += uSheen * (uFogColor * (0.01 + 0.35 * grazing) + uSunColor * (1.2 * glint));
+    }
   }
   float fog = exp(-uFogDensity * distance(vWorld, uEye));
   fragColor = vec4(mix(uFogColor, rgb, fog), base.a);
@@ -269,6 +280,7 @@ SceneRenderer::SceneRenderer(TextureCache& textures) : textures_(textures) {
     u.ambient = glGetUniformLocation(p, "uAmbient");
     u.textured = glGetUniformLocation(p, "uTextured");
     u.emissive = glGetUniformLocation(p, "uEmissive");
+    u.sheen = glGetUniformLocation(p, "uSheen");
     u.tex = glGetUniformLocation(p, "uTex");
     u.lightVP = glGetUniformLocation(p, "uLightVP");
     u.shadowMap = glGetUniformLocation(p, "uShadowMap");
@@ -1017,6 +1029,7 @@ void SceneRenderer::DrawViewport(const Camera* cam, int vx, int vy, int vw, int 
       if (n > 0) loadLamps(it.lamps);
       glUniform1i(u.textured, tex != 0);
       glUniform1i(u.emissive, glowing);
+      glUniform1f(u.sheen, std::clamp(r->sheen, 0.0f, 1.0f));
       glBindTexture(GL_TEXTURE_2D, tex);
       glBindVertexArray(it.vao);
       glDrawElements(GL_TRIANGLES, it.count, GL_UNSIGNED_INT, nullptr);

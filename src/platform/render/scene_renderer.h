@@ -150,10 +150,10 @@ class SceneRenderer {
   struct Lit {
     GLuint program = 0;
     GLint mvp = -1, model = -1, eye = -1, fogDensity = -1, fogColor = -1, normal = -1, color = -1,
-          sunDir = -1, sunColor = -1, ambient = -1, textured = -1, emissive = -1, tex = -1,
-          lightVP = -1, shadowMap = -1, shadowTexel = -1, shadowBias = -1, shadowOffset = -1,
-          lightCount = -1, lightPos = -1, lightColor = -1, lightDir = -1, lightCone = -1,
-          lightRange = -1;
+          sunDir = -1, sunColor = -1, ambient = -1, textured = -1, emissive = -1, sheen = -1,
+          tex = -1, lightVP = -1, shadowMap = -1, shadowTexel = -1, shadowBias = -1,
+          shadowOffset = -1, lightCount = -1, lightPos = -1, lightColor = -1, lightDir = -1,
+          lightCone = -1, lightRange = -1;
   };
   Lit lit_[6];  // [shadow mode + 3 with lamps]
   GLint u_depth_mvp_ = -1;

@@ -19,6 +19,8 @@ class MeshRenderer : public Component {
   bool castShadows = true;
   // Emissive parts (lamps) ignore the light.
   bool emissive = false;
+  // 0..1: water on the surface (a wet road) mirrors the sky and the sun's glint.
+  float sheen = 0;
 };
 
 // A scene camera: the chase camera, the map camera, a mirror.

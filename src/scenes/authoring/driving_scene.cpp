@@ -13,6 +13,7 @@
 #include "platform/vehicle/chase_camera.h"
 #include "platform/vehicle/keyboard_driver.h"
 #include "platform/world/mesh_renderer.h"
+#include "platform/world/wet_surface.h"
 #include "scenes/authoring/ads_scene.h"
 #include "scenes/authoring/chat_scene.h"
 #include "scenes/authoring/cockpit_hud.h"
@@ -135,6 +136,9 @@ void BuildDrivingScene(Engine& e, bool online) {
   chaseObj->AddComponent<ChaseCamera>();
   chaseObj->AddComponent<KeyboardDriver>();
   GameObject* mapCam = cockpit->CameraGPS.get();
+  // The roads soak while the cockpit's wet-road switch is on, and dry after the rain.
+  if (GameObject* roads = e.Find("Mundo/Estradas"))
+    roads->AddComponent<WetSurface>()->wetWhile = cockpit->PistaMolhada;
 
   BuildTrafficBatching(e, nullptr);
 

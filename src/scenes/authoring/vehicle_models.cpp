@@ -178,6 +178,32 @@ VehicleLayout LayoutOf(const VehicleModel& m, const VehicleTemplate& physics) {
   return l;
 }
 
+namespace {
+constexpr float kTruckScreenSlope = 0.3f;            // metres the truck's windscreen leans back
+constexpr float kVanScreen = 0.9f;  // metres along z: a van's windscreen
+// The top of a double-decker's lower window band and its windscreen.
+float LowerDeckTop(const VehicleLayout& l) {
+  return 0.5f * (l.sill + l.roof) + 0.1f - 0.35f;
+}
+}  // namespace
+
+Windscreen WindscreenOf(const VehicleLayout& l) {
+  float w = l.width, zf = l.cabFront, yt = l.roof;
+  switch (l.body) {
+    case VehicleLayout::Body::RigidTruck:
+    case VehicleLayout::Body::Tractor:
+      return {{0, l.sill + 0.06f, zf}, {0, yt - 0.1f, zf - kTruckScreenSlope * 0.92f}, w - 0.3f};
+    case VehicleLayout::Body::Van:
+      return {{0, l.sill + 0.05f, l.screenFootZ},
+              {0, yt - 0.08f, l.screenFootZ - kVanScreen + 0.06f},
+              w - 0.25f};
+    case VehicleLayout::Body::Bus:
+      if (l.doubleDeck) return {{0, l.sill, zf}, {0, LowerDeckTop(l), zf}, w - 0.3f};
+      return {{0, l.sill, zf}, {0, yt - 0.45f, zf}, w - 0.24f};
+  }
+  return {};
+}
+
 std::shared_ptr<const Mesh> Localize(const std::shared_ptr<const Mesh>& mesh, Vec3 origin) {
   if (!mesh) return nullptr;
   return MeshBuilder().Append(*mesh, -origin).Build();
@@ -189,7 +215,7 @@ namespace {
 
 void TruckBody(const VehicleLayout& l, MeshBuilder& paint, MeshBuilder& glass, MeshBuilder& trim) {
   float w = l.width, zf = l.cabFront, zr = l.cabRear, yb = l.cabBottom, yt = l.roof;
-  float slope = 0.3f;
+  float slope = kTruckScreenSlope;
   Side(paint, {{zr, yb}, {zf, yb}, {zf, l.sill}, {zf - slope, yt}, {zr, yt}}, 0, w - 0.12f);
   // The fairing model carries painted skirts between the axles.
   float tankFront = l.frontAxleZ - l.wheelRadius - 0.2f;
@@ -200,7 +226,9 @@ void TruckBody(const VehicleLayout& l, MeshBuilder& paint, MeshBuilder& glass, M
             {s * (w / 2 - 0.06f) + 0.03f, yb, tankFront});
 
   // Windscreen along the slope, rear window, small quarter windows behind the doors.
-  Slab(glass, {zf, l.sill + 0.06f}, {zf - slope * 0.92f, yt - 0.1f}, 0.03f, 0, w - 0.3f);
+  Windscreen screen = WindscreenOf(l);
+  Slab(glass, {screen.bottom.z, screen.bottom.y}, {screen.top.z, screen.top.y}, 0.03f, 0,
+       screen.width);
   if (l.body == VehicleLayout::Body::RigidTruck)
     Block(glass, {-w / 2 + 0.4f, l.sill + 0.1f, zr - 0.02f}, {w / 2 - 0.4f, yt - 0.3f, zr + 0.01f});
   DoorShape d = DoorOf(l, -1);
@@ -290,14 +318,14 @@ void Arches(MeshBuilder& trim, const VehicleLayout& l) {
 
 void VanBody(const VehicleLayout& l, MeshBuilder& paint, MeshBuilder& glass, MeshBuilder& trim) {
   float w = l.width, zf = l.cabFront, zr = l.cabRear, low = l.cabBottom, belt = l.sill, yt = l.roof;
-  float hood = zf - l.screenFootZ, screen = 0.9f;
+  float hood = zf - l.screenFootZ, screen = kVanScreen;
   Side(paint, {{zr, low}, {zf, low}, {zf, belt - 0.2f}, {zf - hood, belt}, {zr, belt}}, 0,
        w - 0.1f);
   Side(paint, {{zr, belt}, {zf - hood, belt}, {zf - hood - screen, yt}, {zr, yt}}, 0, w - 0.1f);
   Skirts(paint, l, 0.32f, low + 0.01f);
 
-  Slab(glass, {zf - hood, belt + 0.05f}, {zf - hood - screen + 0.06f, yt - 0.08f}, 0.03f, 0,
-       w - 0.25f);
+  Windscreen front = WindscreenOf(l);
+  Slab(glass, {front.bottom.z, front.bottom.y}, {front.top.z, front.top.y}, 0.03f, 0, front.width);
   for (float s : {-1.f, 1.f})  // rear door windows
     Block(glass, {s > 0 ? 0.08f : -w / 2 + 0.2f, belt + 0.25f, zr - 0.02f},
           {s > 0 ? w / 2 - 0.2f : -0.08f, yt - 0.3f, zr + 0.01f});
@@ -330,8 +358,8 @@ void BusBody(const VehicleLayout& l, MeshBuilder& paint, MeshBuilder& glass, Mes
   };
   std::vector<Band> bands;
   if (l.doubleDeck) {
-    float mid = 0.5f * (l.sill + yt) + 0.1f;
-    bands = {{l.sill + 0.55f, mid - 0.35f}, {mid + 0.15f, yt - 0.3f}};
+    float lowerTop = LowerDeckTop(l);
+    bands = {{l.sill + 0.55f, lowerTop}, {lowerTop + 0.5f, yt - 0.3f}};
   } else {
     bands = {{1.75f, yt - 0.4f}};
   }
@@ -342,12 +370,15 @@ void BusBody(const VehicleLayout& l, MeshBuilder& paint, MeshBuilder& glass, Mes
   // The driver's side window ahead of the band, then the windscreen(s) and the rear window.
   Block(glass, {-side - 0.02f, bands.front().y0 - 0.1f, zf - 1.4f},
         {-side + 0.02f, bands.front().y1, zf - 0.25f});
+  Windscreen screen = WindscreenOf(l);
   if (l.doubleDeck) {
-    Block(glass, {-w / 2 + 0.15f, l.sill, zf - 0.02f}, {w / 2 - 0.15f, bands[0].y1, zf + 0.02f});
+    Block(glass, {-screen.width / 2, screen.bottom.y, zf - 0.02f},
+          {screen.width / 2, screen.top.y, zf + 0.02f});
     Block(glass, {-w / 2 + 0.15f, bands[1].y0, zf - 0.02f},
           {w / 2 - 0.15f, bands[1].y1, zf + 0.02f});
   } else {
-    Block(glass, {-w / 2 + 0.12f, l.sill, zf - 0.02f}, {w / 2 - 0.12f, yt - 0.45f, zf + 0.02f});
+    Block(glass, {-screen.width / 2, screen.bottom.y, zf - 0.02f},
+          {screen.width / 2, screen.top.y, zf + 0.02f});
   }
   Block(glass, {-w / 2 + 0.3f, bands.back().y0, zr - 0.02f},
         {w / 2 - 0.3f, bands.back().y1, zr + 0.01f});

@@ -51,6 +51,14 @@ struct PartMeshes {
   std::shared_ptr<const Mesh> paint, glass, trim;
 };
 
+// The windscreen (the lower one of a double-decker): the middles of its lower and upper edges
+// and its width, root space. The bodies' glass and the rain on it are drawn there.
+struct Windscreen {
+  Vec3 bottom, top;
+  float width = 0;
+};
+Windscreen WindscreenOf(const VehicleLayout& layout);
+
 // `mesh` moved so that `origin` (root space) becomes its zero.
 std::shared_ptr<const Mesh> Localize(const std::shared_ptr<const Mesh>& mesh, Vec3 origin);
 

@@ -18,6 +18,7 @@
 #include "platform/world/audio_source.h"
 #include "platform/world/mesh_builder.h"
 #include "platform/world/mesh_renderer.h"
+#include "platform/world/wipers.h"
 #include "scenes/authoring/cab_interior.h"
 #include "scenes/authoring/driving_aids.h"
 #include "scenes/authoring/gps_scene.h"
@@ -382,10 +383,45 @@ void VehicleBuild::BuildDoors() {
 // Rain on the glass and the wipers.
 void VehicleBuild::BuildGlass() {
   tm->ParticulaAgua = Empty(e, r, "ParticulaAgua", {}, false);
-  tm->VidroExternoChuva = Empty(e, c, "VidroExternoChuva", {}, false);
+  // The windscreen's own frame in the cab: x across, y up the glass from its lower edge, z out.
+  Windscreen screen = WindscreenOf(lay);
+  Vec3 rise = screen.top - screen.bottom;
+  float height = rise.magnitude();
+  Vec3 along = rise * (1 / height);
+  Quat frame = Quat::LookRotation({0, -along.z, along.y}, along);
+  Vec3 at = screen.bottom - lay.cabOrigin;
+  // The drops, switched on with the rain (a mesh the glass's rain rebuilds as they come and go).
+  GameObject* wet = Empty(e, c, "VidroExternoChuva", at, false);
+  wet->transform().localRotation = frame;
+  auto* drops = wet->AddComponent<MeshRenderer>();
+  drops->color = {0.86f, 0.9f, 0.98f, 0.6f};
+  drops->castShadows = false;
+  auto* rain = wet->AddComponent<GlassRain>();
+  rain->width = screen.width;
+  rain->height = height;
+  tm->VidroExternoChuva = wet;
   tm->InteriorAgua = Empty(e, c, "InteriorAgua", {}, false);
   tm->VidroSeco = Empty(e, c, "VidroSeco");
-  tm->Limpadores = Empty(e, c, "Limpadores");
+  // The wipers' switch, off until LIMPADOR; the arms park along the lower edge and sweep up
+  // over the driver's side.
+  tm->Limpadores = Empty(e, c, "Limpadores", {}, false);
+  GameObject* arms = Empty(e, c, "Palhetas", at);
+  arms->transform().localRotation = frame;
+  auto* wipers = arms->AddComponent<Wipers>();
+  wipers->running = tm->Limpadores;
+  float reach = std::min(0.46f * screen.width, 0.92f * height);
+  const Color black{0.05f, 0.05f, 0.06f, 1};
+  for (float across : {-0.44f, 0.02f}) {
+    Vec2 pivotAt{across * screen.width, 0.05f};
+    GameObject* pivot = Empty(e, &arms->transform(), "PivoLimpador", {pivotAt.x, pivotAt.y, 0.03f});
+    Shape(e, &pivot->transform(), "BracoLimpador", {reach / 2, 0, 0},
+          MeshBuilder()
+              .Box({}, {reach, 0.025f, 0.02f}, black)
+              .Box({reach * 0.05f, 0, 0.015f}, {reach * 0.9f, 0.012f, 0.012f}, black)
+              .Build());
+    wipers->arms.push_back({&pivot->transform(), pivotAt, reach});
+  }
+  rain->wipers = wipers;
   for (int i = 0; i < 4; ++i) {
     tm->VidrosChuvaLE.emplace_back(Empty(e, c, "VidroChuvaLE" + std::to_string(i), {}, false));
     tm->VidrosChuvaLD.emplace_back(Empty(e, c, "VidroChuvaLD" + std::to_string(i), {}, false));
