@@ -89,7 +89,7 @@ void GlassRain::Update() {
   while (due_ >= 1) {
     due_ -= 1;
     Drop d{{Random::Range(-width / 2, width / 2), Random::Range(0.0f, height)},
-           Random::Range(0.007f, 0.02f)};
+           Random::Range(0.012f, 0.03f)};
     // A full glass: the new drop runs into one already there.
     if (static_cast<int>(drops_.size()) < cap)
       drops_.push_back(d);

@@ -49,8 +49,8 @@ class GlassRain : public Component {
   float width = 2,
         height = 1;  // metres: the glass spans x in [-width/2, width/2], y in [0, height]
   Ref<Wipers> wipers;
-  int maxDrops = 320;
-  float dropsPerSecond = 90;         // in the heaviest rain; lighter rain brings fewer
+  int maxDrops = 300;
+  float dropsPerSecond = 60;         // in the heaviest rain; lighter rain brings fewer
   float inset = 0.03f;               // metres inside the glass, towards the cab
   float refreshSeconds = 1.0f / 15;  // the drops' mesh is rebuilt at most this often
 

@@ -394,7 +394,7 @@ void VehicleBuild::BuildGlass() {
   GameObject* wet = Empty(e, c, "VidroExternoChuva", at, false);
   wet->transform().localRotation = frame;
   auto* drops = wet->AddComponent<MeshRenderer>();
-  drops->color = {0.86f, 0.9f, 0.98f, 0.6f};
+  drops->color = {0.9f, 0.93f, 1.0f, 0.7f};
   drops->castShadows = false;
   auto* rain = wet->AddComponent<GlassRain>();
   rain->width = screen.width;
