@@ -86,7 +86,8 @@ quit
   setenv("ASAN_OPTIONS", "detect_leaks=0", 1);  // Mesa's and SDL's own allocations at exit
   int rc = RunProgram({"xvfb-run", "-a", "-s", "-screen 0 1280x720x24",
                        estrada::testing::GameExe().string(), "--data-dir", (dir / "data").string(),
-                       "--locale", "pt_BR", "--script", (dir / "cab.script").string()});
+                       "--locale", "pt_BR", "--seed", "1", "--script",
+                       (dir / "cab.script").string()});
   ASSERT_EQ(rc, 0);
   Picture cab, turned;
   ASSERT_TRUE(cab.Load(dir / "cab.png"));

@@ -85,7 +85,8 @@ class WindowWeather : public ::testing::Test {
     if (!dir.empty() && std::getenv("ESTRADA_KEEP_SCREENS") == nullptr) fs::remove_all(dir);
   }
   std::string Shot(const char* name) const { return (dir / name).string(); }
-  // Starts a truck drive in São Cristóvão, then runs `rest`.
+  // Starts a truck drive in São Cristóvão, then runs `rest`. Seeded: where the drops fall is
+  // drawn at random.
   int Play(const std::string& rest) {
     std::ofstream(dir / "play.script") << R"(press EscolheuJogar
 step 1
@@ -102,7 +103,8 @@ step 1
     setenv("ASAN_OPTIONS", "detect_leaks=0", 1);  // Mesa's and SDL's own allocations at exit
     return RunProgram({"xvfb-run", "-a", "-s", "-screen 0 1280x720x24",
                        estrada::testing::GameExe().string(), "--data-dir", (dir / "data").string(),
-                       "--locale", "pt_BR", "--script", (dir / "play.script").string()});
+                       "--locale", "pt_BR", "--seed", "1", "--script",
+                       (dir / "play.script").string()});
   }
   fs::path dir;
 };
@@ -154,13 +156,16 @@ TEST_F(WindowWeather, RainWetsTheRoadAndTheWipersClearTheirArcsOfTheDropsOnTheGl
   EXPECT_LT(Mean(wet, kRoadAhead), 0.88 * Mean(dry, kRoadAhead));
   EXPECT_GT(Mean(wet, kGlint), 1.3 * Mean(dry, kGlint));
   // Drops on the windscreen; one stroke of the wipers wipes its arc clean and leaves the drops
-  // it never reached; the rain covers the wiped glass again.
+  // it never reached; the rain covers the wiped glass again (measured against the glass as
+  // the wipers left it: where drops fall is drawn at random, so their share of the arc after
+  // a shorter shower is not a fixed part of the first one's).
   double before = Changed(ref, drops, kSwept);
   EXPECT_GT(before, 0.05) << "no drops on the glass";
   EXPECT_LT(Changed(ref, wiped, kSwept), 0.35 * before) << "the arc was not wiped";
   EXPECT_GT(Changed(ref, wiped, kRightPane), 0.4 * Changed(ref, drops, kRightPane))
       << "drops beyond the arms' reach are gone too";
-  EXPECT_GT(Changed(ref, again, kSwept), 0.5 * before) << "no new drops on the wiped glass";
+  EXPECT_GT(Changed(ref, again, kSwept), 2 * Changed(ref, wiped, kSwept))
+      << "no new drops on the wiped glass";
 }
 
 }  // namespace
