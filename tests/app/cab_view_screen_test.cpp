@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 
+#include "app/drive_scripts.h"
 #include "app/picture.h"
 #include "app/run_program.h"
 
@@ -58,13 +59,7 @@ press ModeloCargo2218/BotaoCompra1
 step 1
 press ModeloCargo2218/DesejaComrpar1/ComprarVeiculoo1
 step 2
-press ModeloCargo2218/BotaoComecar1
-step 2
-press EscolheuCargo2218/ObjAtual/EscolheuOffline
-step 2
-press EscolheuCargo2218/OBJAtivaOffline/BotaoJogarOffline
-step 3
-press BTNSaoCristovao
+)" << estrada::testing::kStartOfflineDrive << R"(press BTNSaoCristovao
 step 60
 weather CÉU LIMPO
 time 12:00
