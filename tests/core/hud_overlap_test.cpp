@@ -24,18 +24,24 @@ struct W {
   RectTransform::Rect r;
 };
 
-// The visible widgets: a picture, a button, a text with something to say.
+// The visible widgets in drawing order: a picture, a button, a text with something to say.
+// Whatever lies under a screen that covers the window or dims it (a choice that waits for the
+// player) is the background, not a widget beside the screen's own.
 std::vector<W> Shown(Engine& engine) {
   std::vector<W> shown;
-  for (RectTransform* rt : engine.FindObjectsOfType<RectTransform>()) {
-    GameObject* go = rt->gameObject();
+  for (const CanvasNode& n : CollectCanvas(engine)) {
+    GameObject* go = n.object;
+    if (!go->activeInHierarchy()) continue;
     auto* img = go->GetComponent<Image>();
     auto* txt = go->GetComponent<Text>();
     bool visible = (img && img->color.a > 0.05f) || go->GetComponent<Selectable>() ||
                    (txt && !txt->text.empty());
-    RectTransform::Rect r = rt->CanvasRect();
-    // Full-screen layers (the spawn choice, the dark screens) are not widgets.
-    if (!visible || (r.width >= 1279 && r.height >= 719)) continue;
+    const RectTransform::Rect& r = n.canvasRect;
+    if (!visible) continue;
+    if (r.width >= 1279 && r.height >= 719) {
+      if (img && img->color.a >= 0.5f) shown.clear();
+      continue;
+    }
     shown.push_back({go, r});
   }
   return shown;
@@ -114,6 +120,37 @@ TEST_F(HudOverlap, NothingOnTheDrivingHudCoversAnythingElse) {
   Press("AbrirChat");
   ASSERT_TRUE(Active("ChatCaixa"));
   EXPECT_EQ(Join(Overlaps(engine)), "") << "with the chat open";
+}
+
+// The way from the main menu to the drive, screen by screen, as a new player walks it.
+TEST_F(HudOverlap, NothingOnTheMenusCoversAnythingElse) {
+  StartMenu();
+  EXPECT_EQ(Join(Overlaps(engine)), "") << "main menu";
+  // Each of the menu's own screens, and back.
+  for (const char* open : {"EscolheuNickName", "EscolheuConfigurações", "EscolheuRoleta"}) {
+    Press(open);
+    EXPECT_EQ(Join(Overlaps(engine)), "") << open;
+    StartMenu();
+  }
+  Press("EscolheuJogar");
+  EXPECT_EQ(Join(Overlaps(engine)), "") << "store choice";
+  Press("EscolheuCaminhao");
+  EXPECT_EQ(Join(Overlaps(engine)), "") << "showroom";
+  Press("ModeloCargo2218/BotaoCompra1");
+  EXPECT_EQ(Join(Overlaps(engine)), "") << "buying";
+  Press("ModeloCargo2218/DesejaComrpar1/ComprarVeiculoo1");
+  engine.Frame();
+  Press("ModeloCargo2218/BotaoComecar1");
+  EXPECT_EQ(Join(Overlaps(engine)), "") << "the model's screen";
+  Press("EscolheuCargo2218/ObjAtual/EscolheuOnline");
+  engine.Frames(2);
+  EXPECT_EQ(Join(Overlaps(engine)), "") << "server list";
+  Press("EscolheuCargo2218/OBJAtivaOnline/VoltarServidores");
+  Press("EscolheuCargo2218/ObjAtual/EscolheuOffline");
+  EXPECT_EQ(Join(Overlaps(engine)), "") << "offline";
+  Press("EscolheuCargo2218/OBJAtivaOffline/BotaoJogarOffline");
+  engine.Frames(2);
+  EXPECT_EQ(Join(Overlaps(engine)), "") << "start points";
 }
 
 }  // namespace

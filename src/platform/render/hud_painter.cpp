@@ -16,6 +16,7 @@ constexpr Color kTrack{0.15f, 0.15f, 0.17f, 0.85f};
 constexpr Color kFill{0.25f, 0.55f, 0.90f, 1};
 constexpr Color kHandle{0.96f, 0.96f, 0.96f, 1};
 constexpr Color kFieldText{0.08f, 0.08f, 0.10f, 1};
+constexpr Color kFieldHint{0.45f, 0.45f, 0.50f, 1};
 constexpr Color kCheck{0.10f, 0.45f, 0.15f, 1};
 
 Color Scaled(Color c, float rgb, float a) {
@@ -110,6 +111,10 @@ void DrawInputField(const HudFrame& f, const Box& b, const InputField& field, fl
   if (!t.empty())
     f.drawList->AddText(f.font, size, {std::round(x), std::round(y)}, PackColor(kFieldText),
                         t.data(), t.data() + t.size());
+  else if (!field.placeholder.empty() && &field != f.focus)
+    f.drawList->AddText(f.font, size * 0.85f, {std::round(inner.x0), std::round(y + size * 0.08f)},
+                        PackColor(kFieldHint), field.placeholder.data(),
+                        field.placeholder.data() + field.placeholder.size());
   if (&field == f.focus && std::fmod(f.seconds, 1.0) < 0.6) {
     float cx = x + w + 1;
     f.drawList->AddLine({cx, y}, {cx, y + size}, PackColor(kFieldText), std::max(1.0f, scale * 2));

@@ -1,5 +1,7 @@
 #include "platform/ui/builder.h"
 
+#include <utility>
+
 namespace estrada::ui {
 
 namespace {
@@ -61,11 +63,12 @@ Toggle* MakeToggle(Engine& e, Transform* parent, const std::string& name,
 }
 
 InputField* MakeInput(Engine& e, Transform* parent, const std::string& name, Box box,
-                      int characterLimit) {
+                      int characterLimit, std::string placeholder) {
   GameObject* go = Node(e, parent, name, box);
   go->AddComponent<Image>()->color = {1, 1, 1, 0.9f};
   auto* f = go->AddComponent<InputField>();
   f->characterLimit = characterLimit;
+  f->placeholder = std::move(placeholder);
   return f;
 }
 

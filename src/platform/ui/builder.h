@@ -23,7 +23,7 @@ Slider* MakeSlider(Engine& e, Transform* parent, const std::string& name, Box bo
 Toggle* MakeToggle(Engine& e, Transform* parent, const std::string& name,
                    const std::string& label, Box box, bool on);
 InputField* MakeInput(Engine& e, Transform* parent, const std::string& name, Box box,
-                      int characterLimit = 0);
+                      int characterLimit = 0, std::string placeholder = {});
 Image* MakeImage(Engine& e, Transform* parent, const std::string& name, Box box, Color color);
 
 // Moves and resizes a widget already built (null or a widget without a rect: nothing).

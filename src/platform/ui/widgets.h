@@ -161,6 +161,8 @@ class Toggle : public Selectable {
 class InputField : public Selectable {
  public:
   int characterLimit = 0;  // 0 = no limit, in characters (UTF-8 code points)
+  // Shown greyed while the field is empty, to say what it takes.
+  std::string placeholder;
   Event<const std::string&> onValueChanged;
   Event<const std::string&> onEndEdit;
 

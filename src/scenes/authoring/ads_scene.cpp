@@ -70,7 +70,7 @@ AdsManager* BuildMenuAds(Engine& e, Transform* menuPanel, Dinheiro* money) {
   banner->onClick.AddListener([adsRef] {
     if (adsRef) adsRef->BotaoBanner();
   });
-  Button* bonus = MakeButton(e, menuPanel, "DinheiroADS", "GANHAR " + MoneyText(300), {1150, 140, 220, 60});
+  Button* bonus = MakeButton(e, menuPanel, "DinheiroADS", "GANHAR " + MoneyText(300), {1150, 200, 220, 60});
   Ref<Dinheiro> moneyRef = money;
   bonus->onClick.AddListener([moneyRef, adsRef] {
     if (moneyRef) moneyRef->DinheiroADSGame();

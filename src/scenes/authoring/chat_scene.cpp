@@ -42,7 +42,7 @@ ChatSystem* BuildChat(Engine& e, Transform* hud) {
     t->alignment = Text::Align::Left;
     chat->Mensagens.emplace_back(t);
   }
-  InputField* campo = MakeInput(e, k, "InputChat", {240, 32, 460, 48}, 120);
+  InputField* campo = MakeInput(e, k, "InputChat", {240, 32, 460, 48}, 120, "mensagem");
   chat->Campo = campo;
   Button* enviar = MakeButton(e, k, "EnviarChat", "ENVIAR", {535, 32, 110, 48});
   Button* fechar = MakeButton(e, k, "FecharChat", "✕", {570, 226, 44, 36});

@@ -541,8 +541,10 @@ Manager_Truck* BuildCockpitHud(Engine& e, Transform* canvas) {
       Transform* sk = &m->Skin->transform();
       auto* porEndereco = m->Skin->AddComponent<skinSave>();
       ShareSkinAddresses(*porEndereco);
-      porEndereco->Skin = ui::MakeInput(e, sk, "EnderecoSkin", {140, 215, 250, 44}, 300);
-      porEndereco->skinVidro = ui::MakeInput(e, sk, "EnderecoVidro", {140, 165, 250, 44}, 300);
+      porEndereco->Skin = ui::MakeInput(e, sk, "EnderecoSkin", {140, 215, 250, 44}, 300,
+                                            "endereço da carroceria");
+      porEndereco->skinVidro = ui::MakeInput(e, sk, "EnderecoVidro", {140, 165, 250, 44}, 300,
+                                                 "endereço dos vidros");
       Ref<Button> corpo = h.Btn(sk, "AplicarEnderecoSkin", "CORPO", {330, 215, 120, 44});
       Ref<Button> vidro = h.Btn(sk, "AplicarEnderecoVidro", "VIDROS", {330, 165, 120, 44});
       Ref<Button> limpa = h.Btn(sk, "LimparEnderecos", "LIMPAR ENDEREÇOS", {200, 105, 260, 40});

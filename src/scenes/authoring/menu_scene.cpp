@@ -61,7 +61,8 @@ void BuildChosenScreen(Engine& e, Transform* parent, Transform* vitrine, const M
   MakeText(e, im, "ImagensTitulo", "IMAGENS", {150, 305, 280, 36}, 24);
   Button* pegaSkin = MakeButton(e, im, "PegaSkinMenu", "CARROCERIA", {150, 250, 270, 56});
   Button* pegaVidro = MakeButton(e, im, "PegaVidroMenu", "VIDROS", {150, 185, 270, 56});
-  InputField* endereco = MakeInput(e, im, "EnderecoImagemMenu", {150, 115, 270, 48}, 300);
+  InputField* endereco = MakeInput(e, im, "EnderecoImagemMenu", {150, 115, 270, 48}, 300,
+                                   "https://... (endereço)");
   Button* aplicar = MakeButton(e, im, "AplicarEnderecoMenu", "IMAGEM DA WEB", {150, 50, 270, 50});
   BuildChosenDisplay(e, vitrine, m.name, pegaSkin, pegaVidro, endereco, aplicar);
 
@@ -81,8 +82,13 @@ void BuildChosenScreen(Engine& e, Transform* parent, Transform* vitrine, const M
   Button* voltarOffline =
       MarkBack(MakeButton(e, &offline->transform(), "VoltarOffline", "VOLTAR", {350, 45, 220, 56}));
 
+  // The server list is a screen of its own: the model's pictures column and title under it are
+  // neither drawn nor clickable while it is open.
   GameObject* online = Panel(e, s, "OBJAtivaOnline", {640, 360, 1200, 600}, false, {0, 0, 0, 0.7f});
+  online->GetComponent<RectTransform>()->coversBelow = true;
+  // Nothing is bound to it, so a player never meets it: kept in the scene, not shown.
   Button* multi = MakeButton(e, &online->transform(), "BotaoMulti", "", {1150, 560, 60, 40});
+  multi->gameObject()->SetActive(false);
   GameObject* servers = Panel(e, &online->transform(), "Servers", {600, 300, 1200, 600});
   // Under the list, clear of the twenty servers.
   Button* voltarOnline =
@@ -93,7 +99,9 @@ void BuildChosenScreen(Engine& e, Transform* parent, Transform* vitrine, const M
     Button* b = MakeButton(e, &servers->transform(), "Servidor" + std::to_string(n),
                            "SERVIDOR " + std::to_string(n),
                            {160 + col * 290, 520 - row * 110, 270, 95});
-    MakeText(e, &b->transform(), "QuantiaDePlayers", "PLAYERS ONLINE: -/150", {135, 20, 270, 30}, 16);
+    // The name between the count below and the record's age above.
+    SetBox(b->GetComponentInChildren<Text>(true)->gameObject(), {135, 48, 270, 34});
+    MakeText(e, &b->transform(), "QuantiaDePlayers", "PLAYERS ONLINE: -/150", {135, 18, 270, 26}, 16);
     MakeText(e, &b->transform(), "EstadoServidor", "", {135, 78, 270, 24}, 14);
     float port = static_cast<float>(n);
     Ref<SetServerList> listRef = list;
@@ -192,7 +200,7 @@ void BuildMenuScene(Engine& e) {
 
   // The settings: the pause screen's graphics and control rows, applied and stored the same way.
   GameObject* confPanel = Panel(e, c, "Configurações", {}, false, {0.05f, 0.05f, 0.08f, 0.95f});
-  MakeText(e, &confPanel->transform(), "TituloConfigurações", "CONFIGURAÇÕES", {640, 680, 600, 40},
+  MakeText(e, &confPanel->transform(), "TituloConfigurações", "CONFIGURAÇÕES", {640, 680, 500, 40},
            30);
   BuildSettingsRows(e, &confPanel->transform(), *confPanel->AddComponent<PainelAjustes>());
   Button* voltarConf = MarkBack(MakeButton(e, &confPanel->transform(), "VoltarConfigurações",
