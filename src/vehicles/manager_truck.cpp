@@ -190,7 +190,8 @@ float Manager_Truck::ComprimentoCarreta(const Truck_Manager& tm) {
   for (Carga c : kCargasEmOrdem) {
     const Ref<GameObject>& t = tm.Objeto(c);
     if (!c.rebocada() || !t || !t->activeInHierarchy()) continue;
-    if (auto* box = t->GetComponent<BoxCollider>()) length += box->size.z;
+    // The body's box sits on a child of the trailer's root, as the vehicle builder makes it.
+    if (auto* box = t->GetComponentInChildren<BoxCollider>()) length += box->size.z;
   }
   return length;
 }

@@ -4,6 +4,7 @@
 #include "jobs/freight/enter_deposito.h"
 #include "jobs/freight/termina_frete.h"
 #include "platform/physics/collider.h"
+#include "platform/vehicle/vehicle_controller.h"
 #include "vehicles/manager_truck.h"
 
 namespace estrada {
@@ -117,6 +118,14 @@ TEST_F(FreightTriggers, HitchingAtThePickUpPointAndDeliveringWithoutIt) {
   EXPECT_FALSE(m->Engata[Carreta::Cacamba]->gameObject()->activeSelf());
   E().Frames(30);  // still where the trailer stood
   EXPECT_FALSE(m->Engata[Carreta::Cacamba]->gameObject()->activeSelf());
+  // The chase camera stands behind the hitched tipper, not inside its body (with the cockpit
+  // driving this vehicle, as the drive's hook-up hands it over).
+  m->truckManagerCode = tm;
+  E().Frame();
+  auto* vc = car->GetComponent<VehicleController>();
+  ASSERT_NE(vc, nullptr);
+  float body = tm->Carretas[Carreta::Cacamba]->GetComponentInChildren<BoxCollider>()->size.z;
+  EXPECT_GE(vc->camera.distance, m->DistanciaVeiculo->value() + body);
 }
 
 TEST_F(FreightTriggers, TwoStandingTrailersOfOneKindEachOfferTheButtonAndHitchOnlyThemselves) {

@@ -115,8 +115,9 @@ TEST_F(Cockpit, TheCamerasStayOutsideTheVehicleAndItsTrailer) {
   E().Frame();
   const float chosen = m->DistanciaVeiculo->value();
   EXPECT_FLOAT_EQ(vc->camera.distance, chosen);
+  // Built as the vehicle builder builds a trailer: its box on the body under the root.
   GameObject* trailer = E().CreateObject("CargaContainer", &tm->transform());
-  trailer->AddComponent<BoxCollider>()->size = {2.5f, 2.8f, 12.5f};
+  E().CreateObject("Body", &trailer->transform())->AddComponent<BoxCollider>()->size = {2.5f, 2.8f, 12.5f};
   tm->Carretas[Carreta::Container] = trailer;
   E().Frame();
   EXPECT_FLOAT_EQ(vc->camera.distance, chosen + 12.5f);
