@@ -72,7 +72,16 @@ std::string Join(const std::vector<std::string>& v) {
   return s;
 }
 
-class HudOverlap : public GameFixture {};
+class HudOverlap : public GameFixture {
+ protected:
+  // The full-screen ad on show, checked once it offers its close button, then closed.
+  void CloseTheAd(const char* which) {
+    ASSERT_TRUE(Active("AnuncioTelaCheia")) << which;
+    for (int i = 0; i < 60 * 20 && !Active("AnuncioFechar"); ++i) engine.Frame();
+    EXPECT_EQ(Join(Overlaps(engine)), "") << which;
+    Press("AnuncioFechar");
+  }
+};
 
 // In a window of w x h pixels: what is wrong with the minimap's picture, the camera's viewport
 // as the renderer takes it, against its frame and every other widget as the window shows them.
@@ -132,6 +141,10 @@ TEST_F(HudOverlap, NothingOnTheMenusCoversAnythingElse) {
     EXPECT_EQ(Join(Overlaps(engine)), "") << open;
     StartMenu();
   }
+  // The rewarded ad of the +300 button, which can be closed while it counts down.
+  engine.Frames(60);
+  Press("DinheiroADS");
+  CloseTheAd("the rewarded ad");
   Press("EscolheuJogar");
   EXPECT_EQ(Join(Overlaps(engine)), "") << "store choice";
   Press("EscolheuCaminhao");
@@ -146,8 +159,10 @@ TEST_F(HudOverlap, NothingOnTheMenusCoversAnythingElse) {
   engine.Frames(2);
   EXPECT_EQ(Join(Overlaps(engine)), "") << "server list";
   Press("EscolheuCargo2218/OBJAtivaOnline/VoltarServidores");
+  engine.Frames(60);  // a second on the model's screen: the interstitial has loaded
   Press("EscolheuCargo2218/ObjAtual/EscolheuOffline");
   EXPECT_EQ(Join(Overlaps(engine)), "") << "offline";
+  CloseTheAd("the interstitial");
   Press("EscolheuCargo2218/OBJAtivaOffline/BotaoJogarOffline");
   engine.Frames(2);
   EXPECT_EQ(Join(Overlaps(engine)), "") << "start points";

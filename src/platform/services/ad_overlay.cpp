@@ -71,7 +71,7 @@ AdOverlay* EnsureAdOverlay(Engine& e) {
   o->Titulo = MakeText(e, f, "AnuncioTitulo", "", {640, 118, 1100, 52}, 40);
   o->Texto = MakeText(e, f, "AnuncioTexto", "", {640, 68, 1100, 36}, 26);
   MakeText(e, f, "AnuncioMarca", "ANÚNCIO", {90, 690, 140, 34}, 20);
-  o->Contagem = MakeText(e, f, "AnuncioContagem", "", {1060, 690, 300, 34}, 22);
+  o->Contagem = MakeText(e, f, "AnuncioContagem", "", {900, 690, 300, 34}, 22);
   o->Contagem->alignment = Text::Align::Right;
   Button* close = MakeButton(e, f, "AnuncioFechar", "FECHAR ✕", {1190, 688, 150, 52});
   close->gameObject()->SetActive(false);

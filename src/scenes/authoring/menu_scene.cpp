@@ -53,7 +53,8 @@ void BuildChosenScreen(Engine& e, Transform* parent, Transform* vitrine, const M
   using namespace ui;
   GameObject* screen = Panel(e, parent, std::string("Escolheu") + m.name, {}, false);
   Transform* s = &screen->transform();
-  MakeText(e, s, "Titulo", CatalogueName(m.name), {640, 640, 600, 60}, 40);
+  // Under the ad banner's place at the top.
+  MakeText(e, s, "Titulo", CatalogueName(m.name), {640, 615, 600, 56}, 40);
 
   // The model itself on the stage, dressed with the player's pictures from the left column.
   GameObject* imagens = Panel(e, s, "ImagensDoVeiculo", {170, 430, 300, 330}, true, {0, 0, 0, 0.5f});

@@ -202,8 +202,8 @@ BuiltShowroom BuildShowroom(Engine& e, Transform* canvas, GameObject* controller
   out.back = MarkBack(MakeButton(e, p, backName, "VOLTAR", {100, 620, 160, 60}));
   s->CanvasCompra = panel;
   s->VeiculosLoja = stage->gameObject();
-  s->NomeDoVeiculo = MakeText(e, p, "NomeDoVeiculo", "", {640, 640, 560, 70}, 52);
-  s->ValorVeiculos = MakeText(e, p, "ValorVeiculos", "", {640, 580, 400, 44}, 32);
+  s->NomeDoVeiculo = MakeText(e, p, "NomeDoVeiculo", "", {640, 610, 560, 70}, 52);
+  s->ValorVeiculos = MakeText(e, p, "ValorVeiculos", "", {640, 550, 400, 44}, 32);
   s->BotaoAnterior = MakeButton(e, p, "BotaoAnterior", "<", {70, 360, 100, 140});
   s->BotaoProximo = MakeButton(e, p, "BotaoProximo", ">", {1210, 360, 100, 140});
 
