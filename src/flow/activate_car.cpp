@@ -8,7 +8,10 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/netlayer/network_manager.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/joint.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/physics/wheel_collider.h"
 #include "platform/vehicle/vehicle_controller.h"
 #include "platform/web/web.h"
 #include "vehicles/spawn_vehicle.h"
@@ -16,10 +19,32 @@
 
 namespace estrada {
 
+namespace {
+
+// Switches off every component of type T under the vehicle, hidden parts included. A component
+// switched off stays off when its object is shown again (a trailer the appearance pass shows).
+template <typename T>
+void SwitchOffAll(GameObject* vehicle) {
+  std::vector<T*> found;
+  vehicle->GetComponentsInChildren(found, true);
+  for (T* c : found) c->SetEnabled(false);
+}
+
+}  // namespace
+
 void ActivateCar::Start() {
   if (!isOwned()) {
     // Only the network moves another player's vehicle: its body must not fall or drive itself.
     if (auto* body = GetComponent<Rigidbody>()) body->SetKinematic(true);
+    // A peer that runs no client (the dedicated server) only relays the vehicle: nothing there
+    // drives into it, stands on it or enters it. Its physics leaves the world for good, so its
+    // colliders, triggers and trailers cost the server neither contact pairs nor bounds updates.
+    if (!isClient()) {
+      SwitchOffAll<Joint>(gameObject());
+      SwitchOffAll<Collider>(gameObject());
+      SwitchOffAll<WheelCollider>(gameObject());
+      SwitchOffAll<Rigidbody>(gameObject());
+    }
     return;
   }
   Engine& e = gameObject()->engine();

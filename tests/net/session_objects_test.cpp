@@ -6,6 +6,9 @@
 #include "net/instantiate_at_network.h"
 #include "net/net_fixture.h"
 #include "net/onibus_sync_passengers.h"
+#include "net/sync_obj_state.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/web/web.h"
 
@@ -200,6 +203,69 @@ TEST_F(Online, a_connection_owns_one_vehicle_however_often_it_asks) {
   for (const LogLine& l : Logger::Instance().All())
     lines += l.text.find("CmdSpawn refused") != std::string::npos;
   EXPECT_LE(lines, 5u) << "a line a second, not one per request";
+}
+
+// A dedicated server (a server-only peer) and two players on in-process links, with the
+// catalogue's real vehicles: triggers beside the cab, wheels, and trailers on joints.
+TEST(DedicatedServer, relays_the_players_vehicles_without_their_physics) {
+  SetPrefs(Store::InMemory());
+  Logger::Instance().Clear();
+  UseDatabase("http://127.0.0.1:9/");
+  constexpr int kTractor = 2;  // a tractor unit, its semi-trailers among its cargo
+  const int count = CatalogueVehicleCount();
+  Peer server(true, 0, {}, CatalogueVehicleBody, count);
+  Peer a(true, kTractor, {40, 0, 0}, CatalogueVehicleBody, count);
+  Peer b(true, 0, {0, 0, 0}, CatalogueVehicleBody, count);
+  PhysicsWorld& world = PhysicsWorld::Of(*server.engine);
+  world.Sync();
+  const int objectsBefore = world.collisionObjectCount();
+  ASSERT_TRUE(server.nm()->StartServer());
+  ASSERT_FALSE(server.nm()->clientActive());
+  ASSERT_TRUE(a.nm()->StartClient(server.nm()->server()->ConnectInProcess()));
+  ASSERT_TRUE(b.nm()->StartClient(server.nm()->server()->ConnectInProcess()));
+  const std::vector<Peer*> all{&server, &a, &b};
+  RunFrames(all, 60);
+  const int owner = a.nm()->clientConnectionId();
+  ActivateCar* mine = a.VehicleOwnedBy(owner);
+  ASSERT_NE(mine, nullptr);
+  // A trailer hitched: the appearance pass shows it on every copy, the server's included.
+  auto* cargo = mine->GetComponent<SyncObjState>();
+  int trailer = -1;
+  for (size_t i = 0; i < cargo->Objetos.size(); ++i) {
+    GameObject* o = cargo->Objetos[i].get();
+    const bool hitched = trailer < 0 && o && o->GetComponent<Rigidbody>();
+    if (hitched) trailer = static_cast<int>(i);
+    if (o) o->SetActive(hitched);
+  }
+  ASSERT_GE(trailer, 0) << "the tractor has a semi-trailer";
+  RunFrames(all, 150);  // past the appearance pass and its state record
+
+  ActivateCar* relayed = server.VehicleOwnedBy(owner);
+  ASSERT_NE(relayed, nullptr);
+  ASSERT_EQ(server.Vehicles().size(), 2u);
+  auto* shown = relayed->GetComponent<SyncObjState>();
+  ASSERT_EQ(shown->ObjActive, trailer);
+  EXPECT_TRUE(shown->Objetos[static_cast<size_t>(trailer)]->activeInHierarchy());
+  world.Sync();
+  EXPECT_EQ(world.collisionObjectCount(), objectsBefore)
+      << "no body, collider, trigger or trailer of a relayed vehicle in the server's world";
+  EXPECT_EQ(world.triggerPairCount(), 0u);
+
+  // Straight down onto the vehicle: nothing on the server, the vehicle itself on the other
+  // player's screen, where it stays solid.
+  auto hitsVehicle = [](Peer& p, ActivateCar* v) {
+    RaycastHit hit;
+    const Vec3 above = v->transform().position() + Vec3{0, 30, 0};
+    if (!PhysicsWorld::Of(*p.engine).Raycast(above, Vec3{0, -1, 0}, &hit, 60)) return false;
+    for (Transform* t = &hit.collider->transform(); t; t = t->parent())
+      if (t == &v->transform()) return true;
+    return false;
+  };
+  EXPECT_FALSE(hitsVehicle(server, relayed));
+  ActivateCar* seen = b.VehicleOwnedBy(owner);
+  ASSERT_NE(seen, nullptr);
+  EXPECT_TRUE(hitsVehicle(b, seen));
+  EXPECT_TRUE(seen->GetComponent<Rigidbody>()->enabled());
 }
 
 // The way back to the menu: after the presence request, the session stops while the driving

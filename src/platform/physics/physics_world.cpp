@@ -122,6 +122,10 @@ PhysicsWorld* PhysicsWorld::Find(const Engine& engine) {
   return nullptr;
 }
 
+int PhysicsWorld::collisionObjectCount() const {
+  return world_->getNumCollisionObjects();
+}
+
 float PhysicsWorld::fixedDeltaTime() const {
   return engine_.time().fixedDeltaTime;
 }

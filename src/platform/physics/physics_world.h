@@ -89,6 +89,8 @@ class PhysicsWorld : public Subsystem {
 
   // Number of currently overlapping trigger pairs (tests and diagnostics).
   size_t triggerPairCount() const { return pairs_.size(); }
+  // Bodies and standalone colliders now in the Bullet world (tests and diagnostics).
+  int collisionObjectCount() const;
   btDiscreteDynamicsWorld* bullet() const { return world_.get(); }
   long long stepCount() const { return steps_; }
 
