@@ -197,7 +197,9 @@ float Manager_Truck::ComprimentoCarreta(const Truck_Manager& tm) {
 }
 
 void Manager_Truck::Update() {
-  Show(RetrovisoresHUD, mirrorEnabled && truckManagerCode);
+  // On foot the driver has left the seat the mirrors and the leave button belong to.
+  const bool aPe = Personagem && Personagem->activeSelf();
+  Show(RetrovisoresHUD, mirrorEnabled && truckManagerCode && !aPe);
   if (!truckManagerCode) return;
   // H sounds the horn while held, whether or not the lower row with its button is shown.
   if (AudioSource* horn = truckManagerCode->Buzina.get()) {
@@ -224,7 +226,7 @@ void Manager_Truck::Update() {
 
   if (vc) {
     bool stopped = vc->speed() <= 1.0f;
-    ShowWidget(Sair, stopped);
+    ShowWidget(Sair, stopped && !aPe);
     ShowWidget(GPS, stopped);
   }
   Anchor(FDMao, Marcha && Marcha->activeInHierarchy() ? kHandbrakeBesideGear : kHandbrakeAlone);

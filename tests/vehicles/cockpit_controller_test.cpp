@@ -56,6 +56,13 @@ TEST_F(Cockpit, LeaveAndMapButtonsOnlyAtWalkingPace) {
     EXPECT_EQ(Active("Sair"), c.shown) << c.kmh;
     EXPECT_EQ(Active("GPS"), c.shown) << c.kmh;
   }
+  // On foot, standing still: nothing left to leave, and no mirrors of a seat nobody sits in.
+  DriveAt(0);
+  ASSERT_TRUE(Active("RetrovisoresHUD"));
+  Press("Sair");
+  EXPECT_FALSE(Active("Sair"));
+  EXPECT_TRUE(Active("GPS"));
+  EXPECT_FALSE(Active("RetrovisoresHUD"));
 }
 
 TEST_F(Cockpit, RainFollowsTheWeatherName) {
