@@ -600,7 +600,9 @@ void SceneRenderer::DrawShadowMap(const Camera* main) {
     eye = main->gameObject()->transform().position();
     ahead = main->gameObject()->transform().forward();
   }
-  float half = std::max(1.0f, shadowDistance / 2);
+  float distance = shadowDistance;
+  if (main && main->shadowDistance > 0) distance = std::min(distance, main->shadowDistance);
+  float half = std::max(1.0f, distance / 2);
   Vec3 center = eye + Vec3{ahead.x, 0, ahead.z} * (half * 0.5f);
   // The sun crosses the sky a little every frame: the map follows it in steps of a fraction of
   // a degree, so the static casters' map is kept in between.
@@ -613,6 +615,7 @@ void SceneRenderer::DrawShadowMap(const Camera* main) {
   // number of texels: the shadows' edges do not crawl as the camera moves or sways, and between
   // two moves the static casters' map is kept.
   shadow_texel_ = 2 * half / static_cast<float>(size);
+  stats_.shadowTexel = shadow_texel_;
   const float step = shadow_texel_ * std::max(1.0f, std::round(half * 0.2f / shadow_texel_));
   Vec3 right = q * Vec3::right(), up = q * Vec3::up();
   bool stays = static_valid_;

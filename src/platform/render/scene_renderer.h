@@ -33,6 +33,7 @@ struct RenderStats {
   int targets = 0;        // cameras drawn into their textures
   int staticCasters = 0;  // static meshes drawn into the static shadow map (0: it was kept)
   int insetsDrawn = 0;    // insets drawn afresh (the others copied from their last picture)
+  float shadowTexel = 0;  // metres per shadow map pixel in the main view (0: no shadows)
 };
 
 class SceneRenderer {

@@ -56,6 +56,10 @@ class Camera : public Component {
   // The least ambient light this camera's view is lit with (0..1): the minimap and the mirrors
   // stay readable at night.
   float minimumAmbient = 0;
+  // Metres: the side of the box whose meshes cast shadows on this view, when it is less than the
+  // renderer's; 0 = the renderer's. A view close to what it shows (the showroom's) spends the
+  // shadow map's pixels on a few metres instead of the road's two hundred.
+  float shadowDistance = 0;
 
  private:
   static std::vector<Camera*>& Registry() {

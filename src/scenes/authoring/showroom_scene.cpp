@@ -148,6 +148,7 @@ Transform* BuildShowroomStage(Engine& e) {
   auto* cam = camObj->AddComponent<Camera>();
   cam->fieldOfView = 45;
   cam->farClip = 300;
+  cam->shadowDistance = 40;  // the stage and the longest bus on it
   auto* orbit = camObj->AddComponent<CameraRotation>();
   orbit->target = &alvo->transform();
   return &palco->transform();

@@ -151,6 +151,27 @@ TEST_F(GraphicsTest, SunShadowsDarkenTheGroundBehindABoxUnlessDisabled) {
   EXPECT_FALSE(r->shadowsDrawn());
 }
 
+// A view that asks for a smaller shadow box than the renderer's gets it: the same shadow from
+// pixels a fraction of the size.
+TEST_F(GraphicsTest, AViewCloseToItsSubjectGetsAFinerShadowMap) {
+  Camera* cam = AddCamera("Camera", {0, 9, -12}, {0, 0, 0});
+  AddLight("Sol", Light::Kind::Directional, {}, Vec3{-1, -1, 0.2f}, 0.8f);
+  AddMesh("Chao", Mesh::Quad(60, 60), {}, kFloor);
+  AddMesh("Caixa", Mesh::Box({2, 2, 2}), {0, 1, 0}, kRed);
+  r->ambient = {0.3f, 0.3f, 0.3f, 1};
+  r->shadows = ShadowQuality::HardOnly;
+  const Vec3 behind{-2.2f, 0, 0.4f}, open{3, 0, -3};
+  for (float asked : {0.0f, 30.0f, 400.0f}) {
+    SCOPED_TRACE(asked);
+    cam->shadowDistance = asked;
+    Frames(1);
+    Grab();
+    float side = asked > 0 ? std::min(asked, r->shadowDistance) : r->shadowDistance;
+    EXPECT_NEAR(r->stats().shadowTexel, side / static_cast<float>(r->shadowMapSize), 1e-4f);
+    EXPECT_LT(AtWorld(cam, behind).sum() * 2, AtWorld(cam, open).sum()) << "still in shadow";
+  }
+}
+
 // Static things' shadows are drawn once and kept while the shadow box stays put; moving things'
 // shadows are drawn over them in every frame.
 TEST_F(GraphicsTest, StaticShadowsAreKeptAndMovingOnesRedrawnEachFrame) {
