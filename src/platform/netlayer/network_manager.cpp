@@ -171,6 +171,7 @@ void NetworkManager::StopServer() {
     }
   }
   serverObjects_.clear();
+  bySlot_.clear();
   freeSlots_.clear();
   slotCount_ = 0;
   connections_.clear();
@@ -231,13 +232,15 @@ bool NetworkManager::Spawn(GameObject* go, int ownerConnection) {
   }
   ServerObject entry;
   entry.Reset(id);
+  entry.movement = go->GetComponent<NetworkTransform>();
   if (freeSlots_.empty()) {
     entry.slot = slotCount_++;
+    bySlot_.push_back(nullptr);
   } else {
     entry.slot = freeSlots_.back();
     freeSlots_.pop_back();
   }
-  serverObjects_.emplace(id->netId_, entry);
+  bySlot_[entry.slot] = &serverObjects_.emplace(id->netId_, entry).first->second;
   if (host_ && id->isPlayer_ && ownerConnection == kHostConnection) localPlayer_ = go;
   for (int c : readyConnections()) {
     if (c != kHostConnection) SendSpawn(c, id);
@@ -327,12 +330,20 @@ void NetworkManager::LateFrame() {
 
 bool NetworkManager::SendBytesTo(int connection, NetChannel channel,
                                  std::span<const uint8_t> bytes) {
+  if (auto it = connections_.find(connection); it != connections_.end())
+    return SendBytesTo(connection, it->second, channel, bytes);
   if (!server_ || !server_->Send(connection, channel, bytes)) return false;
   stats_.bytesSent += bytes.size();
   stats_.packetsSent++;
-  if (auto it = connections_.find(connection); it != connections_.end()) {
-    it->second.bytesSent += bytes.size();
-  }
+  return true;
+}
+
+bool NetworkManager::SendBytesTo(int connection, Connection& c, NetChannel channel,
+                                 std::span<const uint8_t> bytes) {
+  if (!server_ || !server_->Send(connection, channel, bytes)) return false;
+  stats_.bytesSent += bytes.size();
+  stats_.packetsSent++;
+  c.bytesSent += bytes.size();
   return true;
 }
 
@@ -344,12 +355,6 @@ bool NetworkManager::SendTo(int connection, NetChannel channel, const NetMessage
     return false;
   }
   return SendBytesTo(connection, channel, bytes);
-}
-
-bool NetworkManager::IsRemoteReady(int connection) const {
-  if (connection == kHostConnection && host_) return false;
-  auto it = connections_.find(connection);
-  return it != connections_.end() && it->second.ready;
 }
 
 std::vector<uint8_t> NetworkManager::SpawnPayload(NetworkIdentity* id) const {
@@ -547,7 +552,7 @@ void NetworkManager::ServerTransform(int connection, const TransformMessage& m) 
   const Connection& c = connections_[connection];
   auto it = serverObjects_.find(m.netId);
   NetworkIdentity* id = it == serverObjects_.end() ? nullptr : it->second.get();
-  NetworkTransform* nt = id ? id->GetComponent<NetworkTransform>() : nullptr;
+  NetworkTransform* nt = id ? it->second.movement.get() : nullptr;
   if (!c.ready || !nt || id->owner_ != connection) {
     stats_.dropped++;
     return;  // unreliable and frequent: dropped quietly
@@ -560,10 +565,10 @@ void NetworkManager::RefreshFocus() {
   // The lowest netId wins, as the map's order gives.
   for (auto& [netId, ref] : serverObjects_) {
     NetworkIdentity* id = ref.get();
-    if (!id || id->owner_ == kServerOwner) continue;
+    if (!id || id->owner_ == kServerOwner || !ref.movement) continue;
     auto it = connections_.find(id->owner_);
     if (it == connections_.end() || it->second.focus) continue;
-    if (id->GetComponent<NetworkTransform>()) it->second.focus = id;
+    it->second.focus = id;
   }
 }
 
@@ -581,12 +586,17 @@ bool NetworkManager::Focus(const Connection& connection, Vec3& at) const {
 
 namespace {
 
+// An object's own moment (0..1) within every held interval, from its netId, so a client's held
+// records do not all come in one burst.
+double StatePhase(uint32_t netId) {
+  return std::fmod(netId * 0.6180339887498949, 1.0);
+}
+
 // Whether a change held back at `interval` seconds goes in the pass at `now`, the last pass
-// having been at `previous`: once in each interval, at a moment of its own for each object so a
-// client's held records do not all come in one burst.
-bool StateDue(uint32_t netId, float interval, double previous, double now) {
+// having been at `previous`: once in each interval, at the object's own moment in it.
+bool StateDue(double phase01, float interval, double previous, double now) {
   if (interval <= 0) return true;
-  const double phase = std::fmod(netId * 0.6180339887498949, 1.0) * interval;
+  const double phase = phase01 * interval;
   return std::floor((now + phase) / interval) > std::floor((previous + phase) / interval);
 }
 
@@ -596,83 +606,137 @@ void NetworkManager::ServerStatePass() {
   const double now = engine().time().unscaledTime;
   const double previous = lastStatePass_;
   lastStatePass_ = now;
+  ++statePasses_;
   const StateTier defaults[] = {{nearStateDistance, 0},
                                 {std::numeric_limits<float>::infinity(), farStateInterval}};
   std::vector<std::pair<int, Connection*>> targets;
-  for (int c : readyConnections())
-    if (IsRemoteReady(c)) targets.push_back({c, &connections_[c]});
+  for (auto& [c, conn] : connections_)
+    if (conn.ready && !(host_ && c == kHostConnection)) targets.push_back({c, &conn});
   RefreshFocus();
-  // Fold this pass's changes into every client's pending changes.
-  for (auto& [netId, ref] : serverObjects_) {
-    NetworkIdentity* id = ref.get();
+  // Each object once: where it is, for every client's distance to it.
+  passObjects_.assign(slotCount_, PassObject{});
+  for (uint32_t slot = 0; slot < slotCount_; ++slot) {
+    const ServerObject* o = bySlot_[slot];
+    NetworkIdentity* id = o ? o->get() : nullptr;
     if (!id) continue;
-    for (size_t i = 0; i < id->behaviours_.size(); ++i) {
-      NetworkBehaviour* b = id->behaviours_[i];
-      if (b->syncDirty_ == 0) continue;
-      const uint64_t key = uint64_t{netId} << 8 | i;
-      for (auto& [c, conn] : targets) conn->pending[key] |= b->syncDirty_;
+    passObjects_[slot] = {id, id->netId_, id->transform().position(), StatePhase(id->netId_)};
+  }
+  // Fold this pass's changes into every client's pending changes.
+  for (uint32_t slot = 0; slot < slotCount_; ++slot) {
+    const PassObject& o = passObjects_[slot];
+    if (!o.id) continue;
+    const size_t count = o.id->behaviours_.size();
+    for (size_t i = 0; i < count; ++i) {
+      NetworkBehaviour* b = o.id->behaviours_[i];
+      const SyncMask dirty = b->syncDirty_;
+      if (dirty == 0) continue;
       b->syncDirty_ = 0;
+      for (auto& [c, conn] : targets) {
+        if (conn->pending.size() < slotCount_) conn->pending.resize(slotCount_);
+        Pending& p = conn->pending[slot];
+        if (p.netId != o.netId) {
+          p.netId = o.netId;
+          p.any = 0;
+          p.masks.assign(count, 0);
+        } else if (p.masks.size() < count) {
+          p.masks.resize(count, 0);
+        }
+        p.masks[i] |= dirty;
+        p.any |= dirty;
+      }
     }
   }
-  // One encoding per (component, mask) in a pass, shared by the clients that need it.
-  std::map<std::pair<uint64_t, SyncMask>, std::vector<uint8_t>> encoded;
   for (auto& [c, connPtr] : targets) {
     Connection& conn = *connPtr;
-    if (conn.pending.empty()) continue;
     Vec3 focus{};
     const bool hasFocus = Focus(conn, focus);
-    for (auto it = conn.pending.begin(); it != conn.pending.end();) {
-      const uint32_t netId = static_cast<uint32_t>(it->first >> 8);
-      const uint8_t component = static_cast<uint8_t>(it->first & 0xFF);
-      auto obj = serverObjects_.find(netId);
-      NetworkIdentity* id = obj == serverObjects_.end() ? nullptr : obj->second.get();
-      if (!id || component >= id->behaviours_.size()) {
-        it = conn.pending.erase(it);
+    const uint32_t slots =
+        std::min<uint32_t>(slotCount_, static_cast<uint32_t>(conn.pending.size()));
+    for (uint32_t slot = 0; slot < slots; ++slot) {
+      Pending& p = conn.pending[slot];
+      if (p.any == 0) continue;
+      const PassObject& o = passObjects_[slot];
+      if (!o.id || o.netId != p.netId) {  // gone: its changes go with it
+        p.any = 0;
+        std::fill(p.masks.begin(), p.masks.end(), SyncMask{0});
         continue;
       }
       // The variables due for this client now: all of them for its own objects; the others by
       // distance, under the component's tiers or the manager's near and far rule.
-      SyncMask send = it->second;
-      if (hasFocus && id->owner_ != c) {
-        const NetworkBehaviour* b = id->behaviours_[component];
-        const float d = Distance(focus, id->transform().position());
-        auto due = [&](std::span<const StateTier> tiers) {
-          for (const StateTier& t : tiers)
-            if (d <= t.upTo) return StateDue(netId, t.interval, previous, now);
-          return false;  // out of range: the changes wait, folded, in `pending`
-        };
-        std::span<const StateTier> tiers = b->stateTiers();
-        const SyncMask tiered = tiers.empty() ? 0 : b->tieredBits();
-        send = (due(defaults) ? send & ~tiered : 0) |
-               (!tiers.empty() && due(tiers) ? send & tiered : 0);
-        if (send == 0) {
-          ++it;
+      const bool weighed = hasFocus && o.id->owner_ != c;
+      const float d = weighed ? Distance(focus, o.position) : 0;
+      auto due = [&](std::span<const StateTier> tiers) {
+        for (const StateTier& t : tiers)
+          if (d <= t.upTo) return StateDue(o.phase, t.interval, previous, now);
+        return false;  // out of range: the changes wait, folded, in `pending`
+      };
+      const size_t count = std::min(p.masks.size(), o.id->behaviours_.size());
+      SyncMask left = 0;
+      for (size_t component = 0; component < p.masks.size(); ++component) {
+        SyncMask& mask = p.masks[component];
+        if (mask == 0) continue;
+        if (component >= count) {
+          mask = 0;
           continue;
         }
-      }
-      auto& bytes = encoded[{it->first, send}];
-      if (bytes.empty()) {
-        StateMessage m;
-        m.netId = netId;
-        m.component = component;
-        WriteStream rec(m.delta);
-        std::string error;
-        if (!id->behaviours_[component]->WriteDelta(rec, send)) {
-          error = rec.error();
-        } else if (!EncodeMessage(m, bytes, &error)) {
-          bytes.clear();
+        SyncMask send = mask;
+        if (weighed) {
+          const NetworkBehaviour* b = o.id->behaviours_[component];
+          std::span<const StateTier> tiers = b->stateTiers();
+          const SyncMask tiered = tiers.empty() ? 0 : b->tieredBits();
+          send = (due(defaults) ? send & ~tiered : 0) |
+                 (!tiers.empty() && due(tiers) ? send & tiered : 0);
         }
-        if (!error.empty()) {
-          Log::Error("state of object " + std::to_string(netId) + " not sent: " + error);
-          it = conn.pending.erase(it);
-          continue;
+        if (send != 0) {
+          const std::vector<uint8_t>* bytes =
+              EncodeStateOnce(o, slot, static_cast<uint8_t>(component), send);
+          if (!bytes) {
+            mask = 0;
+            continue;
+          }
+          SendBytesTo(c, conn, NetChannel::Reliable, *bytes);
+          mask &= ~send;
         }
+        left |= mask;
       }
-      SendBytesTo(c, NetChannel::Reliable, bytes);
-      it->second &= ~send;
-      it = it->second ? std::next(it) : conn.pending.erase(it);
+      p.any = left;
     }
   }
+}
+
+const std::vector<uint8_t>* NetworkManager::EncodeStateOnce(const PassObject& o, uint32_t slot,
+                                                            uint8_t component, SyncMask mask) {
+  if (encodings_.size() < slotCount_) encodings_.resize(slotCount_);
+  SlotEncodings& here = encodings_[slot];
+  if (here.pass != statePasses_) {
+    here.pass = statePasses_;
+    here.used = 0;
+  }
+  for (size_t i = 0; i < here.used; ++i)
+    if (here.records[i].component == component && here.records[i].mask == mask)
+      return &here.records[i].bytes;
+  if (here.used == here.records.size()) here.records.emplace_back();
+  EncodedState& rec = here.records[here.used];
+  rec.component = component;
+  rec.mask = mask;
+  rec.bytes.clear();
+  auto& m = std::get<StateMessage>(stateScratch_);
+  m.netId = o.netId;
+  m.component = component;
+  m.delta.clear();
+  WriteStream stream(m.delta);
+  std::string error;
+  if (!o.id->behaviours_[component]->WriteDelta(stream, mask)) {
+    error = stream.error();
+  } else if (!EncodeMessage(stateScratch_, rec.bytes, &error)) {
+    rec.bytes.clear();
+  }
+  if (!error.empty()) {
+    Log::Error("state of object " + std::to_string(o.netId) + " not sent: " + error);
+    return nullptr;
+  }
+  ++here.used;
+  return &rec.bytes;
 }
 
 void NetworkManager::ServerTransformPass(double dt) {
@@ -687,8 +751,7 @@ void NetworkManager::ServerTransformPass(double dt) {
   std::vector<Moving> moving;
   for (auto& [netId, ref] : serverObjects_) {
     NetworkIdentity* id = ref.get();
-    if (!id) continue;
-    auto* nt = id->GetComponent<NetworkTransform>();
+    NetworkTransform* nt = id ? ref.movement.get() : nullptr;
     if (!nt) continue;
     if (nt->HasAuthority()) nt->SampleIfDue(now, tick);
     if (nt->latest()) moving.push_back({id, nt, ref.slot});
@@ -706,7 +769,7 @@ void NetworkManager::ServerTransformPass(double dt) {
   std::vector<TransformSnapshot> batch;
   std::vector<uint8_t> bytes;
   for (auto& [conn, c] : connections_) {
-    if (!IsRemoteReady(conn)) continue;
+    if (!c.ready || (host_ && conn == kHostConnection)) continue;
     // Movement is weighed from where this client is.
     Vec3 focus{};
     const bool hasFocus = Focus(c, focus);
@@ -740,7 +803,7 @@ void NetworkManager::ServerTransformPass(double dt) {
       }
       bytes.clear();
       EncodeTransformBatch(batch, bytes);
-      SendBytesTo(conn, NetChannel::Unreliable, bytes);
+      SendBytesTo(conn, c, NetChannel::Unreliable, bytes);
     }
   }
 }

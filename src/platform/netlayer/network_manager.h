@@ -18,7 +18,6 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/engine/engine.h"
@@ -133,10 +132,36 @@ class NetworkManager : public Component, public Subsystem {
     uint32_t lastTick = 0;
     bool sent = false;
   };
-  // A spawned object as the server keeps it: the handle, and its slot in every connection's
-  // relay array, so the per-client movement pass indexes rather than looks up.
+  // A spawned object as the server keeps it: the handle, its slot in every connection's relay
+  // and pending arrays, so the per-client passes index rather than look up, and its movement
+  // component, found once.
   struct ServerObject : Ref<NetworkIdentity> {
     uint32_t slot = 0;
+    Ref<NetworkTransform> movement;
+  };
+  // The changes one client has not yet been sent of one object.
+  struct Pending {
+    uint32_t netId = 0;           // the object now in this slot; another one starts afresh
+    SyncMask any = 0;             // the union of `masks`
+    std::vector<SyncMask> masks;  // dirty bits by component
+  };
+  // One state record encoded in the current pass, shared by every client that needs it.
+  struct EncodedState {
+    uint8_t component = 0;
+    SyncMask mask = 0;
+    std::vector<uint8_t> bytes;
+  };
+  struct SlotEncodings {
+    uint64_t pass = 0;  // the state pass these records belong to
+    size_t used = 0;
+    std::vector<EncodedState> records;  // kept between passes for their buffers
+  };
+  // An object as one state pass sees it.
+  struct PassObject {
+    NetworkIdentity* id = nullptr;
+    uint32_t netId = 0;
+    Vec3 position{};
+    double phase = 0;  // 0..1: its own moment within every held interval
   };
   struct Connection {
     bool introduced = false;  // Connect received
@@ -148,8 +173,8 @@ class NetworkManager : public Component, public Subsystem {
     // Where this client is, as the passes weigh distance: its first moving object, else its
     // player object. Found once a pass for every connection.
     Ref<NetworkIdentity> focus;
-    // Changes not yet sent to this client: (netId << 8 | component) -> dirty bits.
-    std::unordered_map<uint64_t, SyncMask> pending;
+    // Changes not yet sent to this client, by ServerObject::slot.
+    std::vector<Pending> pending;
   };
 
   Engine& engine() const { return gameObject()->engine(); }
@@ -168,14 +193,22 @@ class NetworkManager : public Component, public Subsystem {
   // Finds every connection's focus object in one walk over the objects.
   void RefreshFocus();
   bool Focus(const Connection& connection, Vec3& at) const;
-  void ForgetServerObject(const ServerObject& o) { freeSlots_.push_back(o.slot); }
+  void ForgetServerObject(const ServerObject& o) {
+    bySlot_[o.slot] = nullptr;
+    freeSlots_.push_back(o.slot);
+  }
+  // The record of `mask` of the object's component, encoded once in this pass; null (logged)
+  // when it does not encode.
+  const std::vector<uint8_t>* EncodeStateOnce(const PassObject& o, uint32_t slot, uint8_t component,
+                                              SyncMask mask);
   void ServerTransformPass(double dt);
   void SweepDestroyed();
   bool SendTo(int connection, NetChannel channel, const NetMessage& m);
   bool SendBytesTo(int connection, NetChannel channel, std::span<const uint8_t> bytes);
+  bool SendBytesTo(int connection, Connection& c, NetChannel channel,
+                   std::span<const uint8_t> bytes);
   std::vector<uint8_t> SpawnPayload(NetworkIdentity* id) const;
   void SendSpawn(int connection, NetworkIdentity* id);
-  bool IsRemoteReady(int connection) const;
 
   // Client.
   void ClientPoll();
@@ -196,8 +229,14 @@ class NetworkManager : public Component, public Subsystem {
   bool clientIntroduced_ = false;
   std::map<int, Connection> connections_;
   std::map<uint32_t, ServerObject> serverObjects_;
+  std::vector<ServerObject*> bySlot_;  // the entry of serverObjects_ in each slot; null when free
   std::vector<uint32_t> freeSlots_;
   uint32_t slotCount_ = 0;
+  // The state pass's scratch, kept for its buffers.
+  uint64_t statePasses_ = 0;
+  std::vector<PassObject> passObjects_;   // by slot
+  std::vector<SlotEncodings> encodings_;  // by slot
+  NetMessage stateScratch_ = StateMessage{};
   std::map<uint32_t, Ref<NetworkIdentity>> clientObjects_;
   std::vector<Ref<NetworkIdentity>> sceneIdentities_;
   Ref<GameObject> localPlayer_;

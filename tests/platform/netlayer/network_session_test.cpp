@@ -287,6 +287,36 @@ TEST_F(Session, a_components_distance_tiers_set_how_often_each_client_gets_its_c
   }
 }
 
+TEST_F(Session, changes_held_for_a_removed_object_never_reach_the_one_in_its_place) {
+  constexpr int kPlaca = 2;
+  for (Peer* p : all())
+    p->nm->RegisterPrefab(kPlaca, [](Engine& e) {
+      GameObject* g = e.CreateObject("Placa");
+      g->AddComponent<NetworkIdentity>();
+      g->AddComponent<Placa>();
+      return g;
+    });
+  GameObject* far = host.nm->InstantiatePrefab(kPlaca, {300, 0, 0});
+  ASSERT_TRUE(host.nm->Spawn(far));
+  RunFrames(all(), 6);
+  for (int frame = 1; frame <= 10; ++frame) {  // beyond its tiers: held for every client
+    far->GetComponent<Placa>()->Set(frame);
+    RunFrames(all(), 1);
+  }
+  // Gone, and a newcomer near the clients in the same frame, in the place it left.
+  host.nm->Despawn(far);
+  GameObject* near = host.nm->InstantiatePrefab(kPlaca, {1, 0, 0});
+  ASSERT_TRUE(host.nm->Spawn(near));
+  RunFrames(all(), 30);
+  const uint32_t netId = near->GetComponent<Placa>()->netId();
+  for (Peer* p : {&c1, &c2}) {
+    NetworkIdentity* id = p->nm->FindObject(netId);
+    ASSERT_NE(id, nullptr);
+    EXPECT_EQ(id->GetComponent<Placa>()->records, 0) << "no record of what the other one held";
+    EXPECT_EQ(id->GetComponent<Placa>()->otherRecords, 0);
+  }
+}
+
 TEST(NetworkRefusals, commands_and_rpcs_that_reach_the_wrong_peer_are_refused_by_name) {
   Logger::Instance().Clear();
   Peer server, client;
