@@ -15,6 +15,7 @@ class Anexador : public Component {
   static constexpr long long kSearchEvery = 15;  // frames between searches while there is none
 
   void Update() override;
+  bool presentsOnly() const override { return true; }
 
  private:
   long long lastSearch_ = -1;

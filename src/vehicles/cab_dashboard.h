@@ -36,6 +36,7 @@ class CabDashboard : public Component {
   float FrontWheelAngle() const;
 
   void LateUpdate() override;
+  bool presentsOnly() const override { return true; }
 };
 
 }  // namespace estrada

@@ -59,7 +59,9 @@ int main(int argc, char** argv) {
   int code = 0;
   {
     Engine engine;
-    // Nothing is drawn here: other players' copies need no wheels on the ground.
+    // Nothing is drawn or heard here: no dials, name tags or sounds run, and other players'
+    // copies need no wheels on the ground.
+    engine.SetPresenting(false);
     PhysicsWorld::Of(engine).kinematicWheelRays = false;
     RegisterScenes(engine);
     engine.LoadScene(kOnlineScene);

@@ -156,8 +156,8 @@ void Engine::OnEnabledChanged(Component* c) {
 // ---------- per-frame hooks ----------
 
 void Engine::RefreshHooks(Component* c) {
-  const bool runnable =
-      c->started_ && c->enabled_ && !c->destroying_ && c->owner_->activeInHierarchy();
+  const bool runnable = c->started_ && c->enabled_ && !c->destroying_ &&
+                        c->owner_->activeInHierarchy() && (presenting_ || !c->presentsOnly());
   for (int h = 0; h < kHookCount; ++h) {
     const unsigned char bit = static_cast<unsigned char>(1u << h);
     const bool want = runnable && !(c->hooks_unused_ & bit);

@@ -129,6 +129,12 @@ class Engine {
     for (int i = 0; i < n; ++i) Frame();
   }
 
+  // Whether anything this engine holds is ever seen or heard. A process that draws nothing and
+  // plays nothing (the dedicated server) turns it off before it builds its scene: the per-frame
+  // hooks of components that only present (Component::presentsOnly) then never run.
+  void SetPresenting(bool on) { presenting_ = on; }
+  bool presenting() const { return presenting_; }
+
   Time& time() { return time_; }
   const Time& time() const { return time_; }
   Input& input() { return input_; }
@@ -197,6 +203,7 @@ class Engine {
   HookList hooks_[kHookCount];
   int running_hook_ = -1;  // the hook whose pass is under way
   size_t hook_cursor_ = 0;  // its place in that pass
+  bool presenting_ = true;
   unsigned long long next_order_ = 0;
   unsigned long long layer_changes_ = 0;
 

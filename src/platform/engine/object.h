@@ -128,6 +128,9 @@ class Component : public Trackable {
   virtual void OnApplicationQuit() {}
   virtual void OnApplicationPause(bool /*paused*/) {}
   virtual void OnApplicationFocus(bool /*focused*/) {}
+  // True for a component whose per-frame hooks only change what is seen or heard (a dial's
+  // needle, a name tag, wiper arms, a sound). An engine that presents nothing never runs them.
+  virtual bool presentsOnly() const { return false; }
 
  private:
   friend class Engine;

@@ -17,6 +17,7 @@ class EngineSound : public Component {
     if (running && !src->isPlaying()) src->Play();
     if (!running && src->isPlaying()) src->Stop();
   }
+  bool presentsOnly() const override { return true; }
 };
 
 }  // namespace estrada

@@ -19,6 +19,7 @@ class NameTag : public Component {
   Vec3 offset{0, 4.8f, 0};  // metres above the object's origin, in its own frame
 
   void LateUpdate() override;
+  bool presentsOnly() const override { return true; }
   void OnDisable() override;
   void OnDestroy() override;
 

@@ -17,6 +17,7 @@ class TextMesh : public Component {
   // Characters are drawn in the object's xy plane, centred on its origin, read from +z
   // looking back along -z.
   void Update() override;
+  bool presentsOnly() const override { return true; }
 
   // The mesh of a text as TextMesh draws it (digits, '-', ' ', and N and R
   // as a small n and r; other characters are a gap).

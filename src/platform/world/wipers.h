@@ -37,6 +37,7 @@ class Wipers : public Component {
   static Quat Turn(float degrees);
 
   void Update() override;
+  bool presentsOnly() const override { return true; }
 
  private:
   void Pose();
@@ -65,6 +66,7 @@ class GlassRain : public Component {
   void OnEnable() override;
   void OnDisable() override;
   void Update() override;
+  bool presentsOnly() const override { return true; }
 
  private:
   void Wipe();

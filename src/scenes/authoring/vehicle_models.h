@@ -126,6 +126,7 @@ class PaintFollower : public Component {
   Ref<MeshRenderer> source;
   std::vector<Ref<MeshRenderer>> targets;
   void LateUpdate() override;
+  bool presentsOnly() const override { return true; }
 };
 
 }  // namespace estrada

@@ -45,6 +45,7 @@ class NightLamp : public Component {
       if (hiddenByDay) glass->SetEnabled(night);
     }
   }
+  bool presentsOnly() const override { return true; }
 
  private:
   Ref<SkyTime> clock_;

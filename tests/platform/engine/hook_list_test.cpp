@@ -28,6 +28,12 @@ struct LateOnly : Component {
 
 struct Idle : Component {};
 
+// A ticker whose passes only change what is seen or heard.
+struct Dial : Ticker {
+  using Ticker::Ticker;
+  bool presentsOnly() const override { return true; }
+};
+
 class HookListTest : public ::testing::Test {
  protected:
   Engine engine;
@@ -129,6 +135,32 @@ TEST_F(HookListTest, ReparentingUnderAnInactiveObjectTakesItOffTheLists) {
   EXPECT_TRUE(Frame().empty());
   go->transform().SetParent(nullptr);
   EXPECT_EQ(Frame(), (std::vector<std::string>{"a"}));
+}
+
+TEST_F(HookListTest, AnEngineThatPresentsNothingNeverRunsWhatOnlyPresents) {
+  for (bool presenting : {true, false}) {
+    SCOPED_TRACE(presenting ? "presenting" : "presenting nothing");
+    Engine e;
+    e.SetFixedFrameTime(0.02);
+    e.SetPresenting(presenting);
+    GameObject* go = e.CreateObject("A");
+    go->AddComponent<Dial>(&log, "dial");
+    go->AddComponent<Ticker>(&log, "logic");
+    const std::vector<std::string> both{"dial", "logic"}, logic{"logic"};
+    for (int i = 0; i < 3; ++i) {
+      log.clear();
+      e.Frame();
+      EXPECT_EQ(log, presenting ? both : logic);
+      // Off and on again, and switched off and on: what only presents stays out.
+      go->SetActive(i % 2 == 1);
+      go->SetActive(true);
+      for (Dial* d : go->GetComponents<Dial>()) {
+        d->SetEnabled(false);
+        d->SetEnabled(true);
+      }
+    }
+    EXPECT_EQ(e.HookCount(Engine::kHookUpdate), presenting ? 2u : 1u);
+  }
 }
 
 }  // namespace
