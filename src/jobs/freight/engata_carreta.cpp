@@ -1,18 +1,11 @@
 #include "jobs/freight/engata_carreta.h"
 
+#include "jobs/common/jobs_common.h"
 #include "platform/engine/engine.h"
 #include "platform/physics/collider.h"
 #include "vehicles/manager_truck.h"
 
 namespace estrada {
-
-namespace {
-
-void Mostra(GameObject* go, bool on) {
-  if (go) go->SetActive(on);
-}
-
-}  // namespace
 
 EngataCarreta* AddEngataCarreta(GameObject* go, Carreta carreta) {
   switch (carreta) {

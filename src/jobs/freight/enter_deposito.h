@@ -2,50 +2,33 @@
 // A depot's trigger: while the player's vehicle is inside, the cockpit offers the depot's job
 // board; its button opens the board. One implementation, one named member per depot; the
 // produce market's also turns the invisibility on for bodies that are not the player's.
+#include "jobs/common/cockpit_trigger.h"
 #include "jobs/freight/fretes_tabela.h"
-#include "platform/engine/object.h"
-#include "platform/world/mesh_renderer.h"
 
 namespace estrada {
 
-class Button;
 class Manager_Truck;
 
-class EnterDeposito : public Component {
+class EnterDeposito : public CockpitTrigger {
  public:
-  explicit EnterDeposito(Origem origem) : origem_(origem) {}
+  explicit EnterDeposito(Origem origem);
 
   // The depot's icon object, hidden when the board opens (IconePorto, IconeCeasa ...).
   Ref<GameObject> IconeDeposito;
-  Ref<MeshRenderer> Icone, Icone2;  // the depot's markers, off while the player is inside
-  bool ToDentro = false;            // run-time: the player is inside
 
   Origem origem() const { return origem_; }
 
   void Start() override;
-  void Update() override;
-  void OnDestroy() override;
-  void OnTriggerEnter(Collider* other) override;
-  void OnTriggerExit(Collider* other) override;
-
-  // Whether a body entering or leaving gets its invisibility switched: the player's always, any
-  // other only at the produce market.
-  bool TocaInvisibilidade(bool jogador) const {
-    return jogador || Info(origem_).invisibilidadeParaTodos;
-  }
 
   // Opens the depot's board (the cockpit's "see jobs" button).
   void AceitouMostrarFretes();
 
   // The cockpit's button and prompt of this depot.
   Button* BotaoCockpit() const;
-  GameObject* AvisoCockpit() const;
+  GameObject* PainelCockpit() const override;
 
  private:
-  void Passou(Collider* other, bool entrou);
   Origem origem_;
-  Ref<Button> ligado_;
-  int ligacao_ = 0;
 };
 
 class EnterConcessionaria : public EnterDeposito {

@@ -11,12 +11,6 @@ Ref<EntregasFretes> EntregasFretes::instanciafretes;
 
 namespace {
 
-using EF = EntregasFretes;
-
-void Mostra(const Ref<GameObject>& go, bool on) {
-  if (go) go->SetActive(on);
-}
-
 Transform* CorpoDoVeiculo(Truck_Manager& tm) {
   return tm.Veiculo ? &tm.Veiculo->transform() : &tm.transform();
 }
@@ -42,14 +36,15 @@ void TrocarChassi(Truck_Manager& tm, bool curto) {
   move(tm.Agua4, curto ? tm.PosAgua4 : tm.PosOriginalAgua4);
 }
 
+// The first twelve timer texts of the cockpit.
+EntregasFretes::EntregasFretes() : JobController(&Manager_Truck::cronometroText, 12) {}
+
 void EntregasFretes::Awake() {
   instanciafretes = this;
 }
 
-void EntregasFretes::OnDestroy() {
-  for (auto& [botao, id] : ligacoes_)
-    if (botao) botao->onClick.RemoveListener(id);
-  ligacoes_.clear();
+EntregasFretes* EntregasFretes::Relogio() {
+  return ControlFretes ? ControlFretes.get() : this;
 }
 
 Ref<GameObject>& EntregasFretes::Inicio(Origem o) {
@@ -96,23 +91,11 @@ void EntregasFretes::Iniciar() {
     if (tipo->CaminhaoTruck) img->sprite = SpriteCorpo(tabela[i].corpo);
     if (tipo->Van) img->sprite = Transparente;
   }
-  if (Manager_Truck* m = Manager_Truck::instanciamanager.get())
-    for (size_t i = 0; i < 12 && i < m->cronometroText.size(); ++i)
-      if (m->cronometroText[i]) m->cronometroText[i]->text = kCronometroInicial;
+  EscreverCronometro(kCronometroInicial);
   // A second run (the network session hands the vehicle over after the hook-up did) replaces
   // the earlier bindings: a press must accept its job once.
-  for (auto& [botao, id] : ligacoes_)
-    if (botao) botao->onClick.RemoveListener(id);
-  ligacoes_.clear();
-  for (int i = 0; i < kFretes; ++i) {
-    Button* b = Botao(i).get();
-    if (!b) {
-      Log::Warning(std::string("freight board has no button ") + tabela[i].botao);
-      continue;
-    }
-    int id = b->onClick.AddListener([this, i] { Aceitar(i); });
-    ligacoes_.emplace_back(b, id);
-  }
+  LigarBotoes(Botoes, "freight board has no button ",
+              [&tabela](size_t i) { return tabela[i].botao; });
 }
 
 void EntregasFretes::AceitouFreteConcessionariaGaragemMunicipal() {
@@ -246,33 +229,6 @@ void EntregasFretes::Aceitar(int linha) {
   }
 }
 
-void EntregasFretes::IniciarCronometro() {
-  estaRodando = true;
-}
-void EntregasFretes::PararCronometro() {
-  estaRodando = false;
-}
-void EntregasFretes::ResetarCronometro() {
-  estaRodando = false;
-  tempoPassadoEmSegundos = 0;
-  AtualizarTextos();
-}
-
-void EntregasFretes::AtualizarTextos() {
-  Manager_Truck* m = Manager_Truck::instanciamanager.get();
-  if (!m) return;
-  std::string texto = FormatarCronometro(tempoPassadoEmSegundos);
-  for (size_t i = 0; i < 12 && i < m->cronometroText.size(); ++i)
-    if (m->cronometroText[i]) m->cronometroText[i]->text = texto;
-}
-
-void EntregasFretes::Update() {
-  if (!estaRodando) return;
-  // Game time: a paused game (time scale 0) does not count.
-  tempoPassadoEmSegundos += gameObject()->engine().time().deltaTime;
-  AtualizarTextos();
-}
-
 void EntregasFretes::Trava(bool carregado) {
   if (Truck_Manager* tm = truckmanagerCode.get()) {
     const Truck_Manager* tipo = Tipo(tm);
@@ -292,18 +248,6 @@ void EntregasFretes::Trava(bool carregado) {
     Mostra(m->CaminhosAuxiliaresGPS, !carregado);
   }
   for (int o = 0; o < kOrigens; ++o) Mostra(Inicio(static_cast<Origem>(o)), !carregado);
-}
-
-Sequence EntregasFretes::DesativaGeral() {
-  Mostra(Empty, true);
-  co_await Wait(0.1);
-  Trava(true);
-}
-
-Sequence EntregasFretes::AtivaGeral() {
-  Mostra(Empty, true);
-  co_await Wait(0.1);
-  Trava(false);
 }
 
 Sequence EntregasFretes::AvisoGPS() {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "jobs/common/job_controller.h"
 #include "jobs/freight/fretes_tabela.h"
 #include "platform/engine/object.h"
 #include "platform/engine/sequence.h"
@@ -23,8 +24,10 @@ namespace estrada {
 class Engine;
 class ExemploGPS;
 
-class EntregasFretes : public Component {
+class EntregasFretes : public JobController {
  public:
+  EntregasFretes();
+
   using Obj = Ref<GameObject>;
   using Btn = Ref<Button>;
   using Img = Ref<Image>;
@@ -64,21 +67,12 @@ class EntregasFretes : public Component {
       "ui/cargas/CargaConcreto",  "ui/cargas/CargaCombustivel2", "ui/cargas/CargaCacamba2"};
   std::string Transparente = "ui/cargas/Transparente";
 
-  Obj EventSystem;                    // the UI input object: on with a board, off after a delivery
-  Obj Empty;                          // switched on at the start of both lock sequences
+  // EventSystem and Empty: see JobController.
   Ref<EntregasFretes> ControlFretes;  // whose timer the delivery points stop and reset
-
-  // --- job timer (run-time state) ---
-  // Seconds of the running job, summed in double: a float sum of 1/60 s frames reads 99:47MIN
-  // after 6,000 s instead of 100:00MIN.
-  double tempoPassadoEmSegundos = 0;
-  bool estaRodando = false;
 
   Ref<Truck_Manager> truckmanagerCode;  // the player's vehicle; set by the vehicle's hook-up
 
   void Awake() override;
-  void Update() override;
-  void OnDestroy() override;
 
   // Prepares the boards for the current vehicle: thumbnails for its kind, the timer texts, the
   // buttons. Running it again re-binds instead of binding twice.
@@ -113,16 +107,11 @@ class EntregasFretes : public Component {
   void AceitouFreteEmpresa3Obra();
   void AceitouFreteEmpresa3Mercadinho();
   // The one acceptance routine behind them: row 0..26 of the job table.
-  void Aceitar(int linha);
+  void Aceitar(int linha) override;
 
-  void IniciarCronometro();
-  void PararCronometro();
-  void ResetarCronometro();  // stops, zeroes and refreshes the texts
-  void AtualizarTextos();
+  EntregasFretes* Relogio() override;
 
-  // Sequences, started by name ("DesativaGeral", "AtivaGeral", "AvisoGPS").
-  Sequence DesativaGeral();
-  Sequence AtivaGeral();
+  // Sequences, started by name ("DesativaGeral" and "AtivaGeral" of JobController, "AvisoGPS").
   Sequence AvisoGPS();
 
   // Per-place fields by their enum.
@@ -142,9 +131,11 @@ class EntregasFretes : public Component {
   // Trailer copies this controller has left at the depots, oldest first.
   const std::vector<Ref<GameObject>>& copias() const { return copias_; }
 
+ protected:
+  // Lowered torque, greyed workshop and paint icons, the depots hidden.
+  void Trava(bool carregado) override;
+
  private:
-  void Trava(bool carregado);
-  std::vector<std::pair<Ref<Button>, int>> ligacoes_;  // button listeners bound by Iniciar
   std::vector<Ref<GameObject>> copias_;
 };
 

@@ -1,13 +1,5 @@
 #include "jobs/freight/fretes_tabela.h"
 
-#include <cmath>
-#include <cstdio>
-
-#include "platform/engine/engine.h"
-#include "platform/physics/collider.h"
-#include "vehicles/local_player.h"
-#include "vehicles/truck_manager.h"
-
 namespace estrada {
 
 namespace {
@@ -114,34 +106,6 @@ const InfoDestino& Info(Destino d) {
 }
 const std::array<LinhaFrete, kFretes>& TabelaFretes() {
   return kLinhas;
-}
-
-std::string FormatarCronometro(double segundos) {
-  // Truncation on both parts, as a stopwatch reads: 59.9 s is still 00:59.
-  long minutos = static_cast<long>(segundos / 60.0);
-  long resto = static_cast<long>(std::fmod(segundos, 60.0));
-  char buf[48];
-  std::snprintf(buf, sizeof buf, "%02ld:%02ldMIN", minutos, resto);
-  return buf;
-}
-
-const Truck_Manager* Tipo(const Truck_Manager* tm) {
-  if (!tm) return nullptr;
-  return tm->Controlador ? tm->Controlador.get() : tm;
-}
-
-Truck_Manager* RegistroDoJogador(Engine& e) {
-  if (auto* sistemas = e.FindObjectOfType<LocalPlayerDirectory>(true)) {
-    if (sistemas->player)
-      if (auto* tm = sistemas->player->gameObject()->GetComponent<Truck_Manager>()) return tm;
-  }
-  // An offline drive that no network session woke has no player in the directory.
-  return Truck_Manager::instancia.get();
-}
-
-void Invisibilidade(Collider* outro, bool ligada) {
-  if (!outro) return;
-  if (auto* inv = outro->gameObject()->GetComponent<GhostTarget>()) inv->InvisibleCar(ligada);
 }
 
 }  // namespace estrada

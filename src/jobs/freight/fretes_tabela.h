@@ -3,15 +3,10 @@
 // with their pay, the cargo each vehicle kind carries, and the 27 fixed jobs. Everything the
 // board, the acceptance and the delivery do is read from these tables.
 #include <array>
-#include <string>
 
 #include "vehicles/cargas.h"
 
 namespace estrada {
-
-class Collider;
-class Engine;
-class Truck_Manager;
 
 // The depots (Origem) and delivery points (Destino) are declared with the cargo in
 // vehicles/cargas.h: the cockpit holds one panel per place, indexed by them.
@@ -51,22 +46,5 @@ const std::array<LinhaFrete, kFretes>& TabelaFretes();
 
 // Where row 23's tipper is left: beside the produce market's gate, metres, world.
 inline constexpr float kVagaFixaCeasa[3] = {-283.9f, 1.77f, -1093.93f};
-
-// The job timer's text: whole minutes and whole seconds, two digits at least, "MIN" after:
-// 125.7 s read "02:05MIN". Before any job the texts read kCronometroInicial. The trip timers
-// sum their seconds in double: a float sum of 1/60 s frames falls whole seconds behind within
-// two hours.
-std::string FormatarCronometro(double segundos);
-inline constexpr const char* kCronometroInicial = "0.00 MIN";
-
-// The kind flags of a registry live on its Controlador (the registry itself when unset).
-const Truck_Manager* Tipo(const Truck_Manager* tm);
-
-// The local player's vehicle registry: the one under the system directory's player, else the
-// registry created last.
-Truck_Manager* RegistroDoJogador(Engine& e);
-
-// The vehicle's invisibility, when the collider's object carries it.
-void Invisibilidade(Collider* outro, bool ligada);
 
 }  // namespace estrada

@@ -4,51 +4,38 @@
 // destination's amount or twice that. Completion unloads the vehicle, clears the route and the
 // timer and unlocks the game. One implementation, one named member per point; the car
 // dealership's also switches the GPS off.
-#include <string>
-
+#include "jobs/common/delivery_point.h"
 #include "jobs/freight/fretes_tabela.h"
-#include "platform/engine/object.h"
-#include "platform/world/mesh_renderer.h"
-#include "vehicles/truck_manager.h"
 
 namespace estrada {
 
-class Button;
 class Manager_Truck;
 
-class TerminaFrete : public Component {
+class TerminaFrete : public DeliveryPoint {
  public:
-  explicit TerminaFrete(Destino destino) : destino_(destino) {}
+  explicit TerminaFrete(Destino destino);
 
   // Switched off on completion: the point object itself, so that the point goes with the job.
   Ref<GameObject> IconePonto;
-  Ref<MeshRenderer> Icone, Icone2;  // the point's markers, off while the player is inside
-  // The amounts the notice shows, currency and all, written as every money text is (MoneyText).
-  std::string ValorFrete;           // on a normal delivery
-  std::string ValorDobrado;         // on a doubled delivery
-  bool ToDentro = false;            // run-time: the player is inside
-  Ref<Truck_Manager> truckmanagerCode;
 
   Destino destino() const { return destino_; }
 
+  // Also takes the player's registry, which the freight hook-up does not write here.
   void Start() override;
-  void Update() override;
-  void OnDestroy() override;
-  void OnTriggerEnter(Collider* other) override;
-  void OnTriggerExit(Collider* other) override;
 
-  void TerminouFrete();
-  void TerminouFreteDobrado();
+  GameObject* PainelCockpit() const override;
+  Button* BotaoNormal() const override;
+  Button* BotaoDobrado() const override;
 
-  GameObject* PainelCockpit() const;
-  Button* BotaoNormal() const;
-  Button* BotaoDobrado() const;
+ protected:
+  // Pays, unloads the vehicle and unlocks the game; the car dealership's also switches the GPS
+  // off.
+  void Terminar(bool dobrado) override;
+  JobController* Controlador() const override;
+  ExemploGPS* RotaDestino() const override;
 
  private:
-  void Completar(bool dobrado);
   Destino destino_;
-  Ref<Button> normal_, dobrado_;
-  int ligacaoNormal_ = 0, ligacaoDobrado_ = 0;
 };
 
 class TerminaGaragemMunicipal : public TerminaFrete {

@@ -3,25 +3,21 @@
 // lines; its button opens the destination panel. Any networked vehicle that drives in or out
 // is marked as a ghost from that point, the player's or not. One implementation, one named
 // member per city.
+#include "jobs/common/cockpit_trigger.h"
 #include "jobs/passengers/linhas_passageiros.h"
-#include "platform/engine/object.h"
-#include "platform/world/mesh_renderer.h"
 #include "vehicles/truck_manager.h"
 
 namespace estrada {
 
-class Button;
 class Manager_Truck;
 
-class EnterRodoviaria : public Component {
+class EnterRodoviaria : public CockpitTrigger {
  public:
-  explicit EnterRodoviaria(Cidade cidade) : cidade_(cidade) {}
+  explicit EnterRodoviaria(Cidade cidade);
 
   // The station's marker (IconeSantaClara ...), hidden when the destination panel opens.
   Ref<GameObject> IconeCidade;
   Ref<GameObject> PassageirosRodoviaria;  // the waiting passengers, hidden with it
-  Ref<MeshRenderer> Icone, Icone2;        // the station's markers, off while the player is inside
-  bool ToDentro = false;                  // run-time: the player is inside
   Ref<Truck_Manager> truckmanagerCode;
 
   Cidade cidade() const { return cidade_; }
@@ -29,22 +25,15 @@ class EnterRodoviaria : public Component {
   void Start() override;
   // The station comes back after a line: its waiting passengers with it.
   void OnEnable() override;
-  void Update() override;
-  void OnDestroy() override;
-  void OnTriggerEnter(Collider* other) override;
-  void OnTriggerExit(Collider* other) override;
 
   // Opens the destination panel (the cockpit's "see passengers" button).
   void AceitouMostrarFretes();
 
   Button* BotaoCockpit() const;
-  GameObject* PainelCockpit() const;
+  GameObject* PainelCockpit() const override;
 
  private:
-  void Passou(Collider* other, bool entrou);
   Cidade cidade_;
-  Ref<Button> ligado_;
-  int ligacao_ = 0;
 };
 
 class EnterSaoCristovao : public EnterRodoviaria {

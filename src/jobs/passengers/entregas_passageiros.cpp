@@ -1,6 +1,5 @@
 #include "jobs/passengers/entregas_passageiros.h"
 
-#include "jobs/freight/fretes_tabela.h"
 #include "navigation/exemplo_gps.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
@@ -10,44 +9,33 @@ namespace estrada {
 
 Ref<EntregasPassageiros> EntregasPassageiros::instanciapassageiros;
 
-namespace {
-
-void Mostra(const Ref<GameObject>& go, bool on) {
-  if (go) go->SetActive(on);
-}
-
-}  // namespace
-
 Transform* GrupoPassageiros(const Truck_Manager* tm, bool descendo) {
   const Truck_Manager* tipo = Tipo(tm);
   if (!tipo) return nullptr;
   return (descendo ? tipo->PassageirosDescendoInstanciar : tipo->PassageirosInstanciar).get();
 }
 
+// The cockpit's four trip-timer texts.
+EntregasPassageiros::EntregasPassageiros()
+    : JobController(&Manager_Truck::cronometroTextPassageiros, 4) {}
+
 void EntregasPassageiros::Awake() {
   instanciapassageiros = this;
 }
 
+EntregasPassageiros* EntregasPassageiros::Relogio() {
+  return ControlPassageiros ? ControlPassageiros.get() : this;
+}
+
 void EntregasPassageiros::Start() {
-  if (Manager_Truck* m = Manager_Truck::instanciamanager.get())
-    for (size_t i = 0; i < 4 && i < m->cronometroTextPassageiros.size(); ++i)
-      if (m->cronometroTextPassageiros[i]) m->cronometroTextPassageiros[i]->text = kCronometroInicial;
+  EscreverCronometro(kCronometroInicial);
   const auto& tabela = TabelaLinhas();
-  for (int i = 0; i < kLinhas; ++i) {
-    Button* b = Botao(i).get();
-    if (!b) {
-      Log::Warning(std::string("bus line panel has no button ") + tabela[i].botao);
-      continue;
-    }
-    int id = b->onClick.AddListener([this, i] { Aceitar(i); });
-    ligacoes_.emplace_back(b, id);
-  }
+  LigarBotoes(Botoes, "bus line panel has no button ",
+              [&tabela](size_t i) { return tabela[i].botao; });
 }
 
 void EntregasPassageiros::OnDestroy() {
-  for (auto& [botao, id] : ligacoes_)
-    if (botao) botao->onClick.RemoveListener(id);
-  ligacoes_.clear();
+  JobController::OnDestroy();
   if (instanciapassageiros.get() == this) instanciapassageiros = nullptr;
 }
 
@@ -127,33 +115,6 @@ void EntregasPassageiros::Aceitar(int linha) {
   IniciarCronometro();
 }
 
-void EntregasPassageiros::IniciarCronometro() {
-  estaRodando = true;
-}
-void EntregasPassageiros::PararCronometro() {
-  estaRodando = false;
-}
-void EntregasPassageiros::ResetarCronometro() {
-  estaRodando = false;
-  tempoPassadoEmSegundos = 0;
-  AtualizarTextoCronometro();
-}
-
-void EntregasPassageiros::AtualizarTextoCronometro() {
-  Manager_Truck* m = Manager_Truck::instanciamanager.get();
-  if (!m) return;
-  std::string texto = FormatarCronometro(tempoPassadoEmSegundos);
-  for (size_t i = 0; i < 4 && i < m->cronometroTextPassageiros.size(); ++i)
-    if (m->cronometroTextPassageiros[i]) m->cronometroTextPassageiros[i]->text = texto;
-}
-
-void EntregasPassageiros::Update() {
-  if (!estaRodando) return;
-  // Game time: a paused game (time scale 0) does not count.
-  tempoPassadoEmSegundos += gameObject()->engine().time().deltaTime;
-  AtualizarTextoCronometro();
-}
-
 void EntregasPassageiros::Trava(bool viajando) {
   if (Manager_Truck* m = Manager_Truck::instanciamanager.get()) {
     Mostra(m->IconePinturas, !viajando);
@@ -161,18 +122,6 @@ void EntregasPassageiros::Trava(bool viajando) {
     Mostra(m->CaminhosAuxiliaresGPS, !viajando);
   }
   for (int c = 0; c < kCidades; ++c) Mostra(Inicio(static_cast<Cidade>(c)), !viajando);
-}
-
-Sequence EntregasPassageiros::DesativaGeral() {
-  Mostra(Empty, true);
-  co_await Wait(0.1);
-  Trava(true);
-}
-
-Sequence EntregasPassageiros::AtivaGeral() {
-  Mostra(Empty, true);
-  co_await Wait(0.1);
-  Trava(false);
 }
 
 Sequence EntregasPassageiros::IniciaPassageiros() {

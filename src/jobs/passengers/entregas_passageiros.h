@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "jobs/common/job_controller.h"
 #include "jobs/passengers/linhas_passageiros.h"
 #include "platform/engine/object.h"
 #include "platform/engine/sequence.h"
@@ -23,8 +24,10 @@ namespace estrada {
 
 class ExemploGPS;
 
-class EntregasPassageiros : public Component {
+class EntregasPassageiros : public JobController {
  public:
+  EntregasPassageiros();
+
   using Obj = Ref<GameObject>;
   using Btn = Ref<Button>;
   using Rota = Ref<ExemploGPS>;
@@ -44,14 +47,8 @@ class EntregasPassageiros : public Component {
   std::array<Btn, kLinhas> Botoes;
 
   Ref<AudioSource> SomRodoviaria;  // the station's sound, when a line is chosen
-  Obj EventSystem;                 // on while a destination panel is open
-  Obj Empty;                       // switched on at the start of both hide/restore sequences
+  // EventSystem (on while a destination panel is open) and Empty: see JobController.
   Ref<EntregasPassageiros> ControlPassageiros;  // whose timer the arrival points stop and reset
-
-  // --- trip timer (run-time state) ---
-  // Summed in double: a float sum of 1/60 s frames loses whole seconds over a long trip.
-  double tempoPassadoEmSegundos = 0;
-  bool estaRodando = false;
 
   Ref<Truck_Manager> truckmanagerCode;  // the player's vehicle; written by the vehicle's hook-up
 
@@ -61,7 +58,6 @@ class EntregasPassageiros : public Component {
 
   void Awake() override;
   void Start() override;
-  void Update() override;
   void OnDestroy() override;
 
   // The acceptance operations, one per line-table row.
@@ -78,17 +74,12 @@ class EntregasPassageiros : public Component {
   void AceitouPassageirosValeDasAguasParaSantaClara();
   void AceitouPassageirosValeDasAguasParaSerraDourada();
   // The one acceptance routine behind them: row 0..11 of the line table.
-  void Aceitar(int linha);
+  void Aceitar(int linha) override;
 
-  void IniciarCronometro();
-  void PararCronometro();
-  void ResetarCronometro();  // stops, zeroes and rewrites the texts
-  void AtualizarTextoCronometro();
+  EntregasPassageiros* Relogio() override;
 
-  // Sequences, started by name ("DesativaGeral", "AtivaGeral", "IniciaPassageiros", "AvisoGPS",
-  // "AvisoEntregaConcluida").
-  Sequence DesativaGeral();
-  Sequence AtivaGeral();
+  // Sequences, started by name ("DesativaGeral" and "AtivaGeral" of JobController,
+  // "IniciaPassageiros", "AvisoGPS", "AvisoEntregaConcluida").
   Sequence IniciaPassageiros();
   Sequence AvisoGPS();
   Sequence AvisoEntregaConcluida();
@@ -100,9 +91,9 @@ class EntregasPassageiros : public Component {
   Rota& RotaGPS(Cidade c);
   Btn& Botao(int linha);
 
- private:
-  void Trava(bool viajando);
-  std::vector<std::pair<Ref<Button>, int>> ligacoes_;  // the line buttons' listeners
+ protected:
+  // The greyed paint icon and the stations hidden.
+  void Trava(bool viajando) override;
 };
 
 // The player's registry's passenger group: `descendo` picks the alighting one. The kind's
