@@ -225,6 +225,10 @@ void Manager_Truck::Update() {
   }
 
   if (vc) {
+    // The engine's shutdown is heard however it stopped: the key, the button, an empty tank,
+    // a tow or the ferry.
+    if (motor_ligado_ && !vc->engineRunning() && tm.DesligaVeiculo) tm.DesligaVeiculo->Play();
+    motor_ligado_ = vc->engineRunning();
     bool stopped = vc->speed() <= 1.0f;
     ShowWidget(Sair, stopped && !aPe);
     ShowWidget(GPS, stopped);

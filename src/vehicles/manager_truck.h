@@ -433,6 +433,7 @@ class Manager_Truck : public Component, public SettingsRows {
   long long mirror_renders_ = 0;
   std::map<const WheelCollider*, float> suspensao_original_;  // metres, as the model came
   Ref<Truck_Manager> vehicle_started_;  // the registry the start-up steps ran on
+  bool motor_ligado_ = false;            // the driven engine ran in the last frame
 };
 
 }  // namespace estrada

@@ -1,12 +1,14 @@
-// Every picture a scene names is there: each HUD sprite and mesh texture of the menu and of
-// the driving scene (with each kind of vehicle) is a file under data/ or the texture a camera
-// draws into (a mirror), and so is every cargo thumbnail the job board may show.
+// Every picture and sound a scene names is there: each HUD sprite and mesh texture of the menu
+// and of the driving scene (with each kind of vehicle) is a file under data/ or the texture a
+// camera draws into (a mirror), and so is every cargo thumbnail the job board may show; each
+// sound's clip is a file under data/audio.
 #include <filesystem>
 #include <set>
 #include <string>
 
 #include "fixture.h"
 #include "jobs/freight/entregas_fretes.h"
+#include "platform/world/audio_source.h"
 #include "platform/world/mesh_renderer.h"
 #include "scenes/authoring/vehicle_templates.h"
 
@@ -38,6 +40,9 @@ std::set<std::string> Missing(Engine& engine) {
   std::set<std::string> missing;
   for (const std::string& n : named)
     if (!targets.count(n) && !IsFile(n)) missing.insert(n);
+  for (AudioSource* a : engine.FindObjectsOfType<AudioSource>(true))
+    if (!a->clip.empty() && !fs::is_regular_file(DataRoot() / "audio" / (a->clip + ".wav")))
+      missing.insert("audio/" + a->clip);
   return missing;
 }
 

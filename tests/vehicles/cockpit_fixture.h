@@ -110,6 +110,7 @@ class CockpitFixture : public ::testing::Test {
     tm->Buzina = sound("Buzina");
     tm->ArCondicionado = sound("ArCondicionado");
     tm->LimpadoresVeiculo = sound("LimpadoresVeiculo");
+    tm->DesligaVeiculo = sound("DesligaVeiculo");
     m->truckManagerCode = tm;
     E().EndBatch();
     E().Frame();

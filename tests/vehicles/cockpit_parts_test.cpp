@@ -33,6 +33,21 @@ TEST_F(Parts, AShortTapStillSoundsTheHornAfterRelease) {
   EXPECT_EQ(buzina->playCount(), 1);
 }
 
+TEST_F(Parts, StoppingTheEngineIsHeardOnceAndStartingItIsNot) {
+  Build();
+  AudioSource* desliga = tm->DesligaVeiculo.get();
+  E().Frame();
+  ASSERT_TRUE(vc->engineRunning());
+  EXPECT_EQ(desliga->playCount(), 0);
+  Press("BotaoLigarDesligar");  // off
+  E().Frames(3);
+  EXPECT_EQ(desliga->playCount(), 1);
+  Press("BotaoLigarDesligar");  // on again
+  E().Frames(3);
+  EXPECT_TRUE(vc->engineRunning());
+  EXPECT_EQ(desliga->playCount(), 1);
+}
+
 TEST_F(Parts, PressingWhileTheHornSoundsDoesNothingAndTheButtonShrinksWhileHeld) {
   Build();
   Horn* horn = Obj("BotaoBuzina")->GetComponent<Horn>();

@@ -124,6 +124,59 @@ def bus_bell(rng):
                 for f, a, d in partials) * envelope(i, n, 0.002, 0.02) for i in range(n)]
 
 
+def looped(data, fade):
+    # Folds the clip's last `fade` samples into its start, so a loop of noise has no seam.
+    n = len(data) - fade
+    out = data[:n]
+    for i in range(fade):
+        w = i / fade
+        out[i] = out[i] * w + data[n + i] * (1 - w)
+    return out
+
+
+def wipers(rng):
+    # One whole sweep of the wipers, out and back (the blades take 0.8 s each way): a rubbery
+    # swish that swells mid-stroke, and a soft knock as the arm turns at each end.
+    stroke = samples(0.8)
+    out, lp = [], 0.0
+    for i in range(2 * stroke):
+        x = rng.uniform(-1, 1)
+        lp += 0.08 * (x - lp)
+        s = (i % stroke) / stroke
+        swish = lp * math.sin(math.pi * s) ** 2
+        k = i % stroke
+        knock = math.exp(-k / (0.01 * RATE)) * math.sin(2 * math.pi * 140 * k / RATE)
+        out.append(2.2 * swish + 0.35 * knock)
+    return out
+
+
+def air_conditioner(rng):
+    # The cab's fan: a steady low rush of air over a faint motor hum (120 Hz, a whole number of
+    # cycles in the loop).
+    n = samples(2.0)
+    fade = samples(0.2)
+    out, lp, lp2 = [], 0.0, 0.0
+    for i in range(n + fade):
+        x = rng.uniform(-1, 1)
+        lp += 0.05 * (x - lp)
+        lp2 += 0.3 * (lp - lp2)
+        out.append(2.5 * lp2 + 0.08 * math.sin(2 * math.pi * 120 * i / RATE))
+    return looped(out, fade)
+
+
+def engine_off(rng):
+    # The diesel stopping: its firing pulses slow from idle to nothing and die away.
+    n = samples(0.9)
+    out, phase = [], 0.0
+    for i in range(n):
+        t = i / RATE
+        f = 45 * (1 - t / 0.9) ** 1.5 + 4
+        phase += 2 * math.pi * f / RATE
+        v = sum(math.sin(k * phase) / k for k in range(1, 8))
+        out.append(v * math.exp(-t / 0.35) * envelope(i, n, 0.0, 0.05))
+    return out
+
+
 CLIPS = {
     "click": click,
     "indicator": indicator,
@@ -133,6 +186,9 @@ CLIPS = {
     "siren": siren,
     "ferry_horn": ferry_horn,
     "bus_bell": bus_bell,
+    "wipers": wipers,
+    "air_conditioner": air_conditioner,
+    "engine_off": engine_off,
 }
 
 

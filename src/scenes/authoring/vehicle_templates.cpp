@@ -718,15 +718,16 @@ void VehicleBuild::BuildDriver() {
 }
 
 void VehicleBuild::BuildSounds() {
-  // Clips from data/audio; the cab sounds that have no clip of their own yet stay silent.
+  // Clips from data/audio (made by tools/sounds/make_sounds.py); the radio has no music of its
+  // own and stays silent.
   tm->PenteNaTurbina = Sound(e, r, "PenteNaTurbina", "brake");
   tm->Buzina = Sound(e, r, "Buzina", "horn");
-  tm->ArCondicionado = Sound(e, c, "ArCondicionado", "", true);
+  tm->ArCondicionado = Sound(e, c, "ArCondicionado", "air_conditioner", true);
   tm->Musica = Sound(e, c, "Musica", "", true);
-  tm->LimpadoresVeiculo = Sound(e, c, "LimpadoresVeiculo", "", true);
+  tm->LimpadoresVeiculo = Sound(e, c, "LimpadoresVeiculo", "wipers", true);
   tm->Setas = Sound(e, c, "Setas", "indicator", true);
   tm->FarolLuzInterna = Sound(e, c, "FarolLuzInterna", "click");
-  tm->DesligaVeiculo = Sound(e, r, "DesligaVeiculo", "");
+  tm->DesligaVeiculo = Sound(e, r, "DesligaVeiculo", "engine_off");
   tm->SndFreio = Sound(e, r, "SndFreio", "brake");
   auto* engineSound =
       Sound(e, r, "SomMotor", "engine", true)->gameObject()->AddComponent<EngineSound>();
