@@ -10,6 +10,7 @@
 #include "jobs/freight/termina_frete.h"
 #include "navigation/exemplo_gps.h"
 #include "navigation/road_distance.h"
+#include "platform/world/mesh_builder.h"
 #include "platform/engine/log.h"
 #include "platform/engine/mesh.h"
 #include "platform/physics/collider.h"
@@ -60,6 +61,20 @@ MeshRenderer* Marker(Engine& e, Transform* parent, const std::string& name, Vec3
   mr->mesh = Mesh::Box(size);
   mr->color = color;
   mr->castShadows = false;
+  return mr;
+}
+
+MeshRenderer* FloatingPin(Engine& e, Transform* parent, const std::string& name, Vec3 at,
+                          Color color) {
+  GameObject* go = e.CreateObject(name, parent);
+  go->transform().localPosition = at;
+  auto* mr = go->AddComponent<MeshRenderer>();
+  mr->color = color;
+  mr->castShadows = false;
+  mr->mesh = MeshBuilder()
+                 .Sphere({0, 0.55f, 0}, 0.75f, Color::white(), 8, 14)
+                 .Cone({0, -0.45f, 0}, 0.0f, 0.62f, 1.5f, Color::white(), Quat::identity(), 14)
+                 .Build();
   return mr;
 }
 
@@ -149,7 +164,7 @@ EntregasFretes* BuildFreightSystem(Engine& e, Transform* group, const RegionMap&
                           {azul.r, azul.g, azul.b, 0.5f});
     enter->Icone2 = MapPin(e, t, "IconeMapa", {0, 40, 0}, 30, "ui/mapa_deposito");
     enter->IconeDeposito =
-        Marker(e, t, "Icone" + nome, {1.2f, 1.2f, 1.2f}, {0, 6, 0}, azul)->gameObject();
+        FloatingPin(e, t, "Icone" + nome, {0, 6, 0}, azul)->gameObject();
     const Place* p = map.FindPlace("Inicio" + nome);
     const MapPose* spot = p ? p->pose("loading_spot") : nullptr;
     if (!spot) Log::Warning("freight depot Inicio" + nome + " has no loading spot");

@@ -28,6 +28,9 @@ void FitPrompt(GameObject* prompt, Button* ver);
 // A flat or boxed marker drawn at `at` below `parent`, casting no shadow.
 MeshRenderer* Marker(Engine& e, Transform* parent, const std::string& name, Vec3 size, Vec3 at,
                      Color color);
+// The place's sign floating `at` above it, seen from the road: a map pin, its point down.
+MeshRenderer* FloatingPin(Engine& e, Transform* parent, const std::string& name, Vec3 at,
+                          Color color);
 // The world's trigger of a place (Mundo/Instalacoes/<name>), moved under `group`; one of our
 // own, of the place's trigger size, when the world has none.
 GameObject* PlaceTrigger(Engine& e, Transform* group, const RegionMap& map,

@@ -198,7 +198,7 @@ EntregasPassageiros* BuildPassengerSystem(Engine& e, Transform* group, const Reg
                           {azul.r, azul.g, azul.b, 0.5f});
     enter->Icone2 = MapPin(e, t, "IconeMapa", {0, 40, 0}, 30, "ui/mapa_deposito");
     enter->IconeCidade =
-        Marker(e, t, "Icone" + nome, {1.2f, 1.2f, 1.2f}, {0, 6, 0}, azul)->gameObject();
+        FloatingPin(e, t, "Icone" + nome, {0, 6, 0}, azul)->gameObject();
     enter->PassageirosRodoviaria = Plataforma(e, t, baia, kPassageiros, "Rodoviaria" + nome);
     FitPrompt(PassageirosDisponiveisDe(*cockpit, cidade).get(),
               VerPassageirosDe(*cockpit, cidade).get());
