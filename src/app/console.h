@@ -5,6 +5,7 @@
 #include <iosfwd>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/console_line.h"
@@ -22,6 +23,10 @@ class Console {
   void SetScreenshotter(std::function<bool(const std::string&)> shot) { shot_ = std::move(shot); }
   // `frametime N` reads how long the window took to draw each frame (milliseconds).
   void SetDrawTimer(std::function<double()> lastDrawMs) { draw_ms_ = std::move(lastDrawMs); }
+  // `frametime N passes` also times each pass of the drawing: the timer is switched on (true)
+  // or off, and returns the last frame's passes (name, milliseconds) in drawing order.
+  using PassTimes = std::vector<std::pair<std::string, double>>;
+  void SetPassTimer(std::function<PassTimes(bool on)> timer) { pass_timer_ = std::move(timer); }
 
   // Runs commands until the input ends or `quit`. Returns the process exit code: 0, or 1 after
   // an error (the error line is printed and the run stops there).
@@ -56,6 +61,7 @@ class Console {
   std::function<void()> frame_;
   std::function<bool(const std::string&)> shot_;
   std::function<double()> draw_ms_;
+  std::function<PassTimes(bool)> pass_timer_;
   bool failed_ = false;
   bool quit_ = false;
 };

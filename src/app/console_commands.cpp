@@ -2,6 +2,7 @@
 // handler). A new command is a handler in ConsoleCommands and its row; the argument parsers
 // shared by commands whose arguments look alike are in console_line.h.
 #include <cxxabi.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <charconv>
@@ -505,9 +506,30 @@ struct ConsoleCommands {
     // The drawing alone (to the GPU's finish), and the whole frame around it: events, the
     // engine's frame, drawing and the swap.
     double sum = 0, worst = 0, frameSum = 0, frameWorst = 0;
+    // With "passes", each pass of the drawing is finished and timed on its own (which slows
+    // the frame: the passes no longer overlap) and their means are printed on a second line.
+    const bool passes = a.argc() == 2;
+    if (passes && !c.pass_timer_) return c.Error("frametime passes needs the window");
+    Console::PassTimes passSum;
+    if (passes) c.pass_timer_(true);
+    // The process's CPU time over the frames (every thread: the software rasteriser's too), a
+    // figure that waiting for a busy machine's cores does not inflate as it does the wall clock.
+    auto cpuSeconds = [] {
+      rusage u{};
+      getrusage(RUSAGE_SELF, &u);
+      auto s = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec * 1e-6; };
+      return s(u.ru_utime) + s(u.ru_stime);
+    };
+    const double cpu0 = cpuSeconds();
     for (long long i = 0; i < n; ++i) {
       const auto t0 = std::chrono::steady_clock::now();
       c.frame_();
+      if (passes) {
+        Console::PassTimes last = c.pass_timer_(true);
+        if (passSum.empty()) passSum.assign(last.size(), {"", 0.0});
+        for (size_t k = 0; k < last.size() && k < passSum.size(); ++k)
+          passSum[k] = {last[k].first, passSum[k].second + last[k].second};
+      }
       const double frameMs =
           std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
       double ms = c.draw_ms_();
@@ -516,13 +538,24 @@ struct ConsoleCommands {
       frameSum += frameMs;
       frameWorst = std::max(frameWorst, frameMs);
     }
-    char buf[160];
+    const double cpuMs = (cpuSeconds() - cpu0) * 1000 / static_cast<double>(n);
+    char buf[200];
     std::snprintf(buf, sizeof buf,
                   "draw %.2f ms mean, %.2f ms worst over %lld frames; whole frame %.2f ms mean, "
-                  "%.2f ms worst",
+                  "%.2f ms worst; CPU %.2f ms a frame",
                   sum / static_cast<double>(n), worst, n, frameSum / static_cast<double>(n),
-                  frameWorst);
+                  frameWorst, cpuMs);
     c.Print(buf);
+    if (passes) {
+      c.pass_timer_(false);
+      std::string line = "passes (ms mean):";
+      for (const auto& [name, ms] : passSum) {
+        std::snprintf(buf, sizeof buf, " %s %.2f,", name.c_str(), ms / static_cast<double>(n));
+        line += buf;
+      }
+      if (line.back() == ',') line.pop_back();
+      c.Print(line);
+    }
     return true;
   }
 
@@ -742,7 +775,7 @@ std::span<const Console::CommandRow> Console::Commands() {
       {"log", "log", AnyArgs, C::Log},
       {"logged", "logged TEXT", AnyArgs, C::Logged},
       {"screenshot", "screenshot FILE.png", Exactly<1>, C::Screenshot},
-      {"frametime", "frametime N", FrameCount<1>, C::FrameTime},
+      {"frametime", "frametime N [passes]", FrameTimeArgs, C::FrameTime},
       {"echo", "echo TEXT", AnyArgs, C::Echo},
       {"enabled", "enabled NAME COMPONENT", Exactly<2>, C::Enabled},
       {"count", "count NAME", Exactly<1>, C::Count},

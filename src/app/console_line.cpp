@@ -123,6 +123,11 @@ bool ColourArgs(Call& c) {
   return c.argc() == 0 || Numbers<0, 3>(c);
 }
 
+bool FrameTimeArgs(Call& c) {
+  if (c.argc() == 2 && c.arg(1) != "passes") return false;
+  return (c.argc() == 1 || c.argc() == 2) && ParseWhole(c.arg(0), c.count) && c.count >= 1;
+}
+
 bool AppEventName(Call& c) {
   if (c.argc() != 1) return false;
   for (const char* e : {"quit", "pause", "resume", "blur", "focus"})

@@ -92,6 +92,8 @@ bool RealSeconds(Call& c);
 bool PositionAndOptionalYaw(Call& c);
 // Nothing, or a colour's three channels.
 bool ColourArgs(Call& c);
+// A number of frames, at least 1, then nothing or the word "passes".
+bool FrameTimeArgs(Call& c);
 // One of the window's events: quit, pause, resume, blur, focus.
 bool AppEventName(Call& c);
 // Nothing, or a quantity of fuel (not negative).

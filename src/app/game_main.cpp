@@ -160,6 +160,10 @@ int RunWindow(const Options& opt) {
     console.SetScreenshotter(
         [&](const std::string& path) { return fe.SaveScreenshot(engine, path); });
     console.SetDrawTimer([&] { return fe.lastDrawMs(); });
+    console.SetPassTimer([&](bool on) {
+      fe.TimePasses(on);
+      return fe.lastPassTimes();
+    });
     engine.Frames(2);
     std::ifstream file;
     if (opt.script != "-") file.open(opt.script);

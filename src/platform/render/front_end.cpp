@@ -306,6 +306,7 @@ void FrontEnd::DrawFrame(Engine& engine) {
   SDL_GetWindowSize(window_, &ww, &wh);
   SDL_GL_GetDrawableSize(window_, &dw, &dh);
   renderer_->Draw(engine, dw, dh);
+  const uint64_t hud0 = SDL_GetPerformanceCounter();
 
   ImGuiIO& io = ImGui::GetIO();
   io.DisplaySize = ImVec2(static_cast<float>(ww), static_cast<float>(wh));
@@ -323,8 +324,24 @@ void FrontEnd::DrawFrame(Engine& engine) {
   PaintHud(frame, CollectCanvas(engine), *textures_);
   ImGui::Render();
   ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
-  last_draw_ms_ = static_cast<double>(SDL_GetPerformanceCounter() - t0) * 1000.0 /
-                  static_cast<double>(SDL_GetPerformanceFrequency());
+  if (time_passes_) glFinish();
+  const uint64_t t1 = SDL_GetPerformanceCounter();
+  const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+  last_draw_ms_ = static_cast<double>(t1 - t0) * 1000.0 / freq;
+  last_hud_ms_ = static_cast<double>(t1 - hud0) * 1000.0 / freq;
+}
+
+void FrontEnd::TimePasses(bool on) {
+  time_passes_ = on;
+  if (renderer_) renderer_->timePasses = on;
+}
+
+std::vector<std::pair<std::string, double>> FrontEnd::lastPassTimes() const {
+  if (!renderer_) return {};
+  const PassTimes& p = renderer_->passTimes();
+  return {{"gather", p.gather},  {"shadow map", p.shadow}, {"mirrors", p.mirrors},
+          {"main view", p.main}, {"insets", p.insets},     {"scaling", p.scale},
+          {"hud", last_hud_ms_}, {"swap", last_swap_ms_}};
 }
 
 void FrontEnd::Render(Engine& engine) {
@@ -332,7 +349,11 @@ void FrontEnd::Render(Engine& engine) {
   last_engine_ = &engine;
   mixer_->Update(engine);
   DrawFrame(engine);
+  const uint64_t t0 = SDL_GetPerformanceCounter();
   SDL_GL_SwapWindow(window_);
+  if (time_passes_) glFinish();
+  last_swap_ms_ = static_cast<double>(SDL_GetPerformanceCounter() - t0) * 1000.0 /
+                  static_cast<double>(SDL_GetPerformanceFrequency());
   ++frames_;
 }
 

@@ -90,6 +90,10 @@ class FrontEnd {
   bool HasGlyph(unsigned codepoint) const;
   // Milliseconds the last Render spent drawing (3D + HUD), before the buffer swap.
   double lastDrawMs() const { return last_draw_ms_; }
+  // Times each pass of the frames that follow (SceneRenderer::timePasses), the HUD and the swap
+  // too; the last frame's, in milliseconds, by name in drawing order.
+  void TimePasses(bool on);
+  std::vector<std::pair<std::string, double>> lastPassTimes() const;
 
  private:
   void DrawFrame(Engine& engine);
@@ -114,6 +118,8 @@ class FrontEnd {
   long long frames_ = 0;
   bool shot_taken_ = false;
   double last_draw_ms_ = 0;
+  bool time_passes_ = false;
+  double last_hud_ms_ = 0, last_swap_ms_ = 0;
 };
 
 }  // namespace estrada

@@ -95,4 +95,18 @@ bool OutsideFrustum(const Mat4& mvp, Vec3 mn, Vec3 mx) {
          allOut([](const Vec4& c) { return c.z > c.w; });
 }
 
+bool Reaches(const LampReach& lamp, Vec3 center, float radius) {
+  const Vec3 v = center - lamp.position;
+  const float reach = lamp.range + radius;
+  const float lengthSq = Dot(v, v);
+  if (lengthSq >= reach * reach) return false;
+  if (!lamp.spot || lamp.halfAngle >= 3.14159265f / 2) return true;
+  // In the plane holding the axis and the ball's centre: the centre's distance from the line
+  // along the edge of the cone, on the outer side of it. That line passes no farther from the
+  // centre than the cone does, so a ball it misses by more than its radius is outside the beam.
+  const float along = Dot(v, lamp.axis);
+  const float across = std::sqrt(std::max(0.0f, lengthSq - along * along));
+  return std::cos(lamp.halfAngle) * across - std::sin(lamp.halfAngle) * along < radius;
+}
+
 }  // namespace estrada

@@ -33,4 +33,17 @@ void NormalMatrix(Quat rotation, Vec3 scale, float out[9]);
 // True when the box (local bounds) is entirely outside one plane of the clip volume of mvp.
 bool OutsideFrustum(const Mat4& mvp, Vec3 boundsMin, Vec3 boundsMax);
 
+// Where a lamp can light: a ball of its range round it, cut down for a spot to the cone of its
+// beam, `axis` (a unit vector) within an angle of `halfAngle` radians.
+struct LampReach {
+  Vec3 position;
+  float range = 0;
+  bool spot = false;
+  Vec3 axis;
+  float halfAngle = 0;
+};
+// False only when no point of the ball (center, radius) is within the lamp's reach; may be
+// true for a ball that just misses it, never false for one it lights.
+bool Reaches(const LampReach& lamp, Vec3 center, float radius);
+
 }  // namespace estrada

@@ -44,7 +44,7 @@ void DrawImage(const HudFrame& f, const Box& b, const Image& img, const Selectab
   float fill = img.fillAmount();
   if (fill <= 0) return;
   ImVec2 p0{b.x0, b.y0}, p1{b.x0 + b.w() * fill, b.y1};
-  GLuint tex = img.sprite.empty() ? 0 : textures.Get(img.sprite);
+  GLuint tex = img.sprite.empty() ? 0 : textures.Get(img.sprite, TextureCache::Use::Sprite);
   if (tex) {
     f.drawList->AddImage(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(tex)), p0, p1,
                          ImVec2{0, 0}, ImVec2{fill, 1}, PackColor(c));

@@ -3,6 +3,7 @@
 #include <GL/glext.h>
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
 #include <cmath>
 #include <random>
@@ -44,12 +45,13 @@ void main() {
 )";
 
 // The sun (with its shadow), the ambient light, the lamps nearby, then fog. Built once per
-// shadow mode (SHADOWS 0 none, 1 hard: one comparison, 2 soft: four filtered lookups) and
-// with or without the lamps (LAMPS 0 or 1): a software rasteriser runs both sides of a branch
-// and every turn of a short loop, so choosing by uniforms alone would cost the soft shadows'
-// lookups and all eight lamps everywhere (under llvmpipe the lamp loop alone doubled the frame).
+// shadow mode (SHADOWS 0 none, 1 hard: one comparison, 2 soft: four filtered lookups) and per
+// number of lamps (LAMPS; up to a few, each lamp's term is written out with a constant index,
+// past them LAMP_LOOP loops over uLampCount): a software rasteriser runs both sides of a branch
+// and every turn of a loop, and an array indexed by a loop counter is read lane by lane, so
+// under llvmpipe a loop over two headlights cost twice what their terms written out cost, and
+// choosing the shadow mode by uniforms alone would cost the soft shadows' lookups everywhere.
 const char* kFragmentShader = R"(
-const int kMaxLights = 8;
 in vec3 vNormal;
 in vec2 vUV;
 in vec3 vWorld;
@@ -69,12 +71,12 @@ uniform sampler2D uTex;
 uniform sampler2DShadow uShadowMap;
 uniform float uShadowTexel;  // one shadow map pixel in map coordinates
 uniform vec2 uShadowBias;    // constant and slope-scaled depth bias, in map depth units
-uniform int uLightCount;
-uniform vec3 uLightPos[kMaxLights];
-uniform vec3 uLightColor[kMaxLights];  // colour times intensity
-uniform vec3 uLightDir[kMaxLights];    // where a spot points
-uniform vec2 uLightCone[kMaxLights];   // cosines of the outer and inner half angles
-uniform float uLightRange[kMaxLights];  // metres
+#if LAMPS > 0
+uniform vec4 uLampPos[LAMPS];    // position; w: 1 / range squared
+uniform vec4 uLampColor[LAMPS];  // colour times intensity; w: 1 for a spot's beam, 0 all round
+uniform vec3 uLampDir[LAMPS];    // where a spot points
+uniform vec2 uLampCone[LAMPS];   // the cone's fade as scale and offset of the beam's cosine
+#endif
 out vec4 fragColor;
 
 #if SHADOWS == 0
@@ -99,28 +101,36 @@ float SunVisible(vec3 n) {
 }
 #endif
 
-#if LAMPS == 0
-vec3 Lamps(vec3 n) { return vec3(0.0); }
-#else
-vec3 Lamps(vec3 n) {
-  vec3 sum = vec3(0.0);
-  for (int i = 0; i < uLightCount; ++i) {
-    vec3 d = uLightPos[i] - vWorld;
-    float dist = length(d);
-    vec3 l = d / max(dist, 1e-4);
-    float x = dist / uLightRange[i];
-    float fade = clamp(1.0 - x * x, 0.0, 1.0);  // reaches 0 at the range, smoothly
-    float cone = smoothstep(uLightCone[i].x, uLightCone[i].y, dot(-l, uLightDir[i]));
-    // A headlight's beam meets the road at a grazing angle; its cosine alone would leave the
-    // road ahead black a few metres out. Spots (a cone above -1.5) soften it, as the beam's
-    // lens throws the light down the road; lamps that light round them keep plain Lambert.
-    float facing = max(dot(n, l), 0.0);
-    facing = mix(facing, sqrt(facing), step(-1.5, uLightCone[i].x));
-    sum += uLightColor[i] * (fade * fade * cone * facing);
-  }
-  return sum;
+#if LAMPS > 0
+vec3 Lamp(vec4 pos, vec4 color, vec3 dir, vec2 cone, vec3 n) {
+  vec3 d = pos.xyz - vWorld;
+  float dd = dot(d, d);
+  vec3 l = d * inversesqrt(max(dd, 1e-8));
+  float fade = clamp(1.0 - dd * pos.w, 0.0, 1.0);  // reaches 0 at the range, smoothly
+  // The smoothstep from the cone's outer to its inner cosine (all 1 for a lamp lighting round).
+  float c = clamp(dot(-l, dir) * cone.x + cone.y, 0.0, 1.0);
+  c = c * c * (3.0 - 2.0 * c);
+  // A headlight's beam meets the road at a grazing angle; its cosine alone would leave the
+  // road ahead black a few metres out. Spots soften it, as the beam's lens throws the light
+  // down the road; lamps that light round them keep plain Lambert.
+  float facing = max(dot(n, l), 0.0);
+  facing = mix(facing, sqrt(facing), color.w);
+  return color.rgb * (fade * fade * c * facing);
 }
 #endif
+
+#if LAMP_LOOP
+uniform int uLampCount;
+#endif
+vec3 Lamps(vec3 n) {
+  vec3 sum = vec3(0.0);
+#if LAMP_LOOP
+  for (int i = 0; i < uLampCount; ++i)
+    sum += Lamp(uLampPos[i], uLampColor[i], uLampDir[i], uLampCone[i], n);
+#endif
+LAMP_TERMS
+  return sum;
+}
 
 void main() {
   vec4 base = uColor * vec4(vColor, 1.0);
@@ -253,6 +263,7 @@ struct Item {
   Vec3 center;     // of its bounding sphere, in the world
   float radius;    // of that sphere, metres
   uint32_t lamps;  // which of the view's lamps reach it, one bit each
+  bool glowing;    // drawn in its own colour, unlit
 };
 
 }  // namespace
@@ -261,40 +272,51 @@ SceneRenderer::SceneRenderer(TextureCache& textures) : textures_(textures) {
   start_seconds_ = Seconds();
   sun_ = {(-defaultSunDirection).normalized(), {1, 0.97f, 0.9f, 1}, true};
   glGetIntegerv(GL_MAX_SAMPLES, &max_samples_);
-  for (int mode = 0; mode < 6; ++mode) {
-    std::string fs = "#version 330 core\n#define SHADOWS " + std::to_string(mode % 3) +
-                     "\n#define LAMPS " + std::to_string(mode / 3) + kFragmentShader;
-    Lit& u = lit_[mode];
-    u.program = Link(kVertexShader, fs.c_str(), "scene");
-    if (!u.program) return;
-    GLuint p = u.program;
-    u.mvp = glGetUniformLocation(p, "uMVP");
-    u.model = glGetUniformLocation(p, "uModel");
-    u.eye = glGetUniformLocation(p, "uEye");
-    u.fogDensity = glGetUniformLocation(p, "uFogDensity");
-    u.fogColor = glGetUniformLocation(p, "uFogColor");
-    u.normal = glGetUniformLocation(p, "uNormal");
-    u.color = glGetUniformLocation(p, "uColor");
-    u.sunDir = glGetUniformLocation(p, "uSunDir");
-    u.sunColor = glGetUniformLocation(p, "uSunColor");
-    u.ambient = glGetUniformLocation(p, "uAmbient");
-    u.textured = glGetUniformLocation(p, "uTextured");
-    u.emissive = glGetUniformLocation(p, "uEmissive");
-    u.sheen = glGetUniformLocation(p, "uSheen");
-    u.tex = glGetUniformLocation(p, "uTex");
-    u.lightVP = glGetUniformLocation(p, "uLightVP");
-    u.shadowMap = glGetUniformLocation(p, "uShadowMap");
-    u.shadowTexel = glGetUniformLocation(p, "uShadowTexel");
-    u.shadowBias = glGetUniformLocation(p, "uShadowBias");
-    u.shadowOffset = glGetUniformLocation(p, "uShadowOffset");
-    u.lightCount = glGetUniformLocation(p, "uLightCount");
-    u.lightPos = glGetUniformLocation(p, "uLightPos");
-    u.lightColor = glGetUniformLocation(p, "uLightColor");
-    u.lightDir = glGetUniformLocation(p, "uLightDir");
-    u.lightCone = glGetUniformLocation(p, "uLightCone");
-    u.lightRange = glGetUniformLocation(p, "uLightRange");
-  }
-  program_ = lit_[5].program;  // the last one built: all of them are there
+  for (int mode = 0; mode < kShadowModes; ++mode)
+    for (int v = 0; v < kLampVariantCount; ++v) {
+      const int lamps = kLampVariants[v];
+      const bool loop = lamps > kUnrolledLamps;
+      std::string terms;
+      for (int i = 0; i < lamps && !loop; ++i) {
+        const std::string k = "[" + std::to_string(i) + "]";
+        terms += "  sum += Lamp(uLampPos" + k + ", uLampColor" + k + ", uLampDir" + k +
+                 ", uLampCone" + k + ", n);\n";
+      }
+      std::string fs = std::string("#version 330 core\n#define SHADOWS ") + std::to_string(mode) +
+                       "\n#define LAMPS " + std::to_string(lamps) + "\n#define LAMP_LOOP " +
+                       (loop ? "1" : "0") + kFragmentShader;
+      fs.replace(fs.find("LAMP_TERMS\n"), 11, terms);
+      Lit& u = lit_[mode * kLampVariantCount + v];
+      u.lamps = lamps;
+      u.program = Link(kVertexShader, fs.c_str(), "scene");
+      if (!u.program) return;
+      GLuint p = u.program;
+      u.mvp = glGetUniformLocation(p, "uMVP");
+      u.model = glGetUniformLocation(p, "uModel");
+      u.eye = glGetUniformLocation(p, "uEye");
+      u.fogDensity = glGetUniformLocation(p, "uFogDensity");
+      u.fogColor = glGetUniformLocation(p, "uFogColor");
+      u.normal = glGetUniformLocation(p, "uNormal");
+      u.color = glGetUniformLocation(p, "uColor");
+      u.sunDir = glGetUniformLocation(p, "uSunDir");
+      u.sunColor = glGetUniformLocation(p, "uSunColor");
+      u.ambient = glGetUniformLocation(p, "uAmbient");
+      u.textured = glGetUniformLocation(p, "uTextured");
+      u.emissive = glGetUniformLocation(p, "uEmissive");
+      u.sheen = glGetUniformLocation(p, "uSheen");
+      u.tex = glGetUniformLocation(p, "uTex");
+      u.lightVP = glGetUniformLocation(p, "uLightVP");
+      u.shadowMap = glGetUniformLocation(p, "uShadowMap");
+      u.shadowTexel = glGetUniformLocation(p, "uShadowTexel");
+      u.shadowBias = glGetUniformLocation(p, "uShadowBias");
+      u.shadowOffset = glGetUniformLocation(p, "uShadowOffset");
+      u.lampPos = glGetUniformLocation(p, "uLampPos");
+      u.lampColor = glGetUniformLocation(p, "uLampColor");
+      u.lampDir = glGetUniformLocation(p, "uLampDir");
+      u.lampCone = glGetUniformLocation(p, "uLampCone");
+      u.lampCount = glGetUniformLocation(p, "uLampCount");
+    }
+  program_ = lit_[kLitPrograms - 1].program;  // the last one built: all of them are there
   depth_program_ = Link(kDepthVertexShader, kDepthFragmentShader, "shadow");
   rain_program_ = Link(kRainVertexShader, kRainFragmentShader, "rain");
   if (!ok()) return;
@@ -755,8 +777,21 @@ void SceneRenderer::DrawInsets(const Engine& engine, const Camera* main, int fw,
   glBindFramebuffer(GL_FRAMEBUFFER, into);
 }
 
+void SceneRenderer::EndPass(double& slot) {
+  if (!timePasses) return;
+  glFinish();
+  const double now = Seconds();
+  slot += (now - pass_mark_) * 1000;
+  pass_mark_ = now;
+}
+
 void SceneRenderer::Draw(const Engine& engine, int width, int height) {
   stats_ = {};
+  pass_times_ = {};
+  if (timePasses) {
+    glFinish();
+    pass_mark_ = Seconds();
+  }
   if (++frames_ % 600 == 0) PurgeExpired();
   GLint target = 0;
   glGetIntegerv(GL_FRAMEBUFFER_BINDING, &target);
@@ -775,7 +810,9 @@ void SceneRenderer::Draw(const Engine& engine, int width, int height) {
       textures_.RenderTarget(c->targetTexture, c->targetWidth, c->targetHeight);
   GatherDrawables(engine);
   GatherLights(engine);
+  EndPass(pass_times_.gather);
   DrawShadowMap(main);
+  EndPass(pass_times_.shadow);
 
   // The cameras asked for, each into its own texture; a camera asked twice draws once.
   std::vector<const Camera*> done;
@@ -795,6 +832,7 @@ void SceneRenderer::Draw(const Engine& engine, int width, int height) {
     ++stats_.targets;
   }
   requested.clear();
+  EndPass(pass_times_.mirrors);
 
   // The frame at the resolution in force, never more than the window, keeping its shape.
   float scale = 1;
@@ -821,6 +859,7 @@ void SceneRenderer::Draw(const Engine& engine, int width, int height) {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   DrawView(main, fw, fh);
   stats_.localLights = std::min(static_cast<int>(lamps_.size()), kMaxLocalLights);
+  EndPass(pass_times_.main);
   // Resolve the samples; cameras with a viewport smaller than the screen (the minimap) then go
   // over the main view, in depth order, from their pictures.
   if (samples) {
@@ -829,6 +868,7 @@ void SceneRenderer::Draw(const Engine& engine, int width, int height) {
     glBlitFramebuffer(0, 0, fw, fh, 0, 0, fw, fh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
   }
   DrawInsets(engine, main, fw, fh, direct ? static_cast<GLuint>(target) : frame_.fbo);
+  EndPass(pass_times_.insets);
 
   if (direct) {
     glViewport(0, 0, width, height);
@@ -841,6 +881,7 @@ void SceneRenderer::Draw(const Engine& engine, int width, int height) {
                     fw == width && fh == height ? GL_NEAREST : GL_LINEAR);
   glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
   glViewport(0, 0, width, height);
+  EndPass(pass_times_.scale);
 }
 
 void SceneRenderer::DrawView(const Camera* cam, int width, int height) {
@@ -896,7 +937,8 @@ void SceneRenderer::DrawViewport(const Camera* cam, int vx, int vy, int vw, int 
     for (int c = 0; c < 3; ++c)
       stretch = std::max(stretch, Vec3{d.model.at(0, c), d.model.at(1, c), d.model.at(2, c)}.magnitude());
     Item it{r,      mvp,     d.model,  {}, (vp * Vec4{pos.x, pos.y, pos.z, 1}).w, g->vao, g->count,
-            {wc.x, wc.y, wc.z}, (g->boundsMax - g->boundsMin).magnitude() * 0.5f * stretch, 0};
+            {wc.x, wc.y, wc.z}, (g->boundsMax - g->boundsMin).magnitude() * 0.5f * stretch, 0,
+            false};
     if (picture && Distance(it.center, eye) - it.radius > reach) {
       ++stats_.culled;
       continue;
@@ -922,89 +964,114 @@ void SceneRenderer::DrawViewport(const Camera* cam, int vx, int vy, int vw, int 
   std::sort(near.begin(), near.end(),
             [](const auto& a, const auto& b) { return a.first < b.first; });
   int n = std::min(static_cast<int>(near.size()), kMaxLights);
-  float pos[kMaxLights * 3] = {}, color[kMaxLights * 3] = {}, dir[kMaxLights * 3] = {},
-                         cone[kMaxLights * 2] = {}, range[kMaxLights] = {};
+  // Each lamp as the shader takes it, and where it can light.
+  struct Lamp {
+    LampReach reach;
+    float pos[4], color[4], dir[3], cone[2];
+  };
+  Lamp lamps[kMaxLights];
   for (int i = 0; i < n; ++i) {
     const Light* l = near[static_cast<size_t>(i)].second;
     const Transform& t = l->gameObject()->transform();
     Vec3 p = t.position(), f = t.forward();
     float k = l->intensity;
-    pos[i * 3] = p.x, pos[i * 3 + 1] = p.y, pos[i * 3 + 2] = p.z;
-    color[i * 3] = l->color.r * k, color[i * 3 + 1] = l->color.g * k;
-    color[i * 3 + 2] = l->color.b * k;
-    dir[i * 3] = f.x, dir[i * 3 + 1] = f.y, dir[i * 3 + 2] = f.z;
-    if (l->kind == Light::Kind::Spot) {
-      // The cone fades over its outer fifth.
+    Lamp& lamp = lamps[i];
+    lamp.reach = {p, l->range, l->kind == Light::Kind::Spot, f, 0};
+    const float invRange2 = 1 / (l->range * l->range);
+    lamp.pos[0] = p.x, lamp.pos[1] = p.y, lamp.pos[2] = p.z, lamp.pos[3] = invRange2;
+    lamp.color[0] = l->color.r * k, lamp.color[1] = l->color.g * k, lamp.color[2] = l->color.b * k;
+    lamp.dir[0] = f.x, lamp.dir[1] = f.y, lamp.dir[2] = f.z;
+    if (lamp.reach.spot) {
+      // The cone fades over its outer fifth: a smoothstep from the cosine of the outer half
+      // angle to the inner one's, given as the scale and offset of the beam's cosine.
       float half = std::clamp(l->spotAngle, 1.0f, 179.0f) * 0.5f * 3.14159265f / 180;
-      cone[i * 2] = std::cos(half);
-      cone[i * 2 + 1] = std::cos(half * 0.8f);
+      lamp.reach.halfAngle = half;
+      float outer = std::cos(half), inner = std::cos(half * 0.8f);
+      lamp.cone[0] = 1 / (inner - outer);
+      lamp.cone[1] = -outer / (inner - outer);
+      lamp.color[3] = 1;
     } else {
-      cone[i * 2] = -2;  // everything is inside a point light's "cone"
-      cone[i * 2 + 1] = -1;
+      lamp.cone[0] = 0;  // everything is inside a point light's "cone"
+      lamp.cone[1] = 1;
+      lamp.color[3] = 0;
     }
-    range[i] = l->range;
   }
 
-  // Each object is lit only by the lamps whose reach touches its bounding sphere: a street at
-  // night has a lamp or two over each building, not all eight, and every lamp left out is one
-  // turn less of the loop on every one of its pixels. What a lamp cannot reach it adds nothing to.
+  // Each object is lit only by the lamps that can reach its bounding sphere (a spot only inside
+  // its beam), and a glowing lamp glass by none: a street at night has a lamp or two over each
+  // building and the headlights' beams ahead, not every lamp on every pixel, and what a lamp
+  // cannot reach it adds nothing to.
   for (std::vector<Item>* items : {&opaque, &transparent})
-    for (Item& it : *items)
-      for (int i = 0; i < n; ++i) {
-        Vec3 p{pos[i * 3], pos[i * 3 + 1], pos[i * 3 + 2]};
-        if (Distance(p, it.center) < range[i] + it.radius) it.lamps |= 1u << i;
-      }
+    for (Item& it : *items) {
+      const MeshRenderer* r = it.renderer;
+      // A lamp's glass glows with its light and is dark, lit like any surface, when it is off.
+      it.glowing = r->emissive;
+      if (it.glowing)
+        if (const auto* lamp = r->gameObject()->GetComponent<Light>())
+          it.glowing = lamp->enabled() && lamp->intensity > 0.05f;
+      if (it.glowing) continue;
+      for (int i = 0; i < n; ++i)
+        if (Reaches(lamps[i].reach, it.center, it.radius)) it.lamps |= 1u << i;
+    }
 
   // Shadows in the perspective views (the map looks straight down from far away).
-  int shadowMode = shadow_on_ && !ortho && !picture ? static_cast<int>(shadows) : 0;
-  const Lit& u = lit_[std::clamp(shadowMode, 0, 2) + (n > 0 ? 3 : 0)];
-  glUseProgram(u.program);
-  glUniform3f(u.sunDir, sun_.toSun.x, sun_.toSun.y, sun_.toSun.z);
-  glUniform3f(u.sunColor, sun_.color.r * wet, sun_.color.g * wet, sun_.color.b * wet);
-  // A camera the driver reads at a glance (the minimap, the mirrors) keeps some light at night.
-  float floor = cam ? std::max(0.0f, cam->minimumAmbient) : 0.0f;
-  glUniform3f(u.ambient, std::max(ambient.r * wet, floor), std::max(ambient.g * wet, floor),
-              std::max(ambient.b * wet, floor));
-  glUniform3f(u.eye, eye.x, eye.y, eye.z);
-  // Looking straight down from far above, the fog would only grey the map.
-  glUniform1f(u.fogDensity, ortho ? 0.0f : std::max(0.0f, fogDensity));
-  glUniform3f(u.fogColor, sky.r, sky.g, sky.b);
-  glUniform1i(u.tex, 0);
-  glUniform1i(u.shadowMap, 1);
-
-  glUniformMatrix4fv(u.lightVP, 1, GL_FALSE, light_vp_.m);
-  glUniform1f(u.shadowTexel, 1.0f / static_cast<float>(std::max(1, shadow_size_)));
-  // Depth bias in metres over the box's depth: a few centimetres, more on slanted surfaces.
-  glUniform2f(u.shadowBias, 0.03f / shadow_depth_, 0.5f * shadow_texel_ / shadow_depth_);
-  glUniform1f(u.shadowOffset, shadowMode ? 1.0f * shadow_texel_ : 0.0f);
+  const int shadowMode =
+      std::clamp(shadow_on_ && !ortho && !picture ? static_cast<int>(shadows) : 0, 0, 2);
+  // The floor of light a camera the driver reads at a glance keeps at night (the minimap, the
+  // mirrors).
+  const float floor = cam ? std::max(0.0f, cam->minimumAmbient) : 0.0f;
+  // What every object of the view shares, set on a program the first time the view uses it.
+  bool ready[kLitPrograms] = {};
+  auto begin = [&](const Lit& u) {
+    glUniform3f(u.sunDir, sun_.toSun.x, sun_.toSun.y, sun_.toSun.z);
+    glUniform3f(u.sunColor, sun_.color.r * wet, sun_.color.g * wet, sun_.color.b * wet);
+    glUniform3f(u.ambient, std::max(ambient.r * wet, floor), std::max(ambient.g * wet, floor),
+                std::max(ambient.b * wet, floor));
+    glUniform3f(u.eye, eye.x, eye.y, eye.z);
+    // Looking straight down from far above, the fog would only grey the map.
+    glUniform1f(u.fogDensity, ortho ? 0.0f : std::max(0.0f, fogDensity));
+    glUniform3f(u.fogColor, sky.r, sky.g, sky.b);
+    glUniform1i(u.tex, 0);
+    glUniform1i(u.shadowMap, 1);
+    glUniformMatrix4fv(u.lightVP, 1, GL_FALSE, light_vp_.m);
+    glUniform1f(u.shadowTexel, 1.0f / static_cast<float>(std::max(1, shadow_size_)));
+    // Depth bias in metres over the box's depth: a few centimetres, more on slanted surfaces.
+    glUniform2f(u.shadowBias, 0.03f / shadow_depth_, 0.5f * shadow_texel_ / shadow_depth_);
+    glUniform1f(u.shadowOffset, shadowMode ? 1.0f * shadow_texel_ : 0.0f);
+  };
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, shadowMode ? shadow_tex_ : 0);
   glActiveTexture(GL_TEXTURE0);
 
-  // The lamps of one object, packed to the front of the arrays; uploaded only when the set
-  // differs from the previous object's.
-  uint32_t loaded = ~0u;
-  auto loadLamps = [&](uint32_t lamps) {
-    if (lamps == loaded) return;
-    loaded = lamps;
-    float lp[kMaxLights * 3] = {}, lc[kMaxLights * 3] = {}, ld[kMaxLights * 3] = {},
-                            lk[kMaxLights * 2] = {}, lr[kMaxLights] = {};
-    int k = 0;
-    for (int i = 0; i < n; ++i) {
-      if (!((lamps >> i) & 1u)) continue;
-      std::copy_n(pos + i * 3, 3, lp + k * 3);
-      std::copy_n(color + i * 3, 3, lc + k * 3);
-      std::copy_n(dir + i * 3, 3, ld + k * 3);
-      std::copy_n(cone + i * 2, 2, lk + k * 2);
-      lr[k++] = range[i];
+  // The lamps of one object, packed to the front of its program's arrays and the rest of them
+  // dark (out of range, no colour); uploaded only when the set differs from the one the program
+  // last drew with.
+  uint32_t loaded[kLitPrograms];
+  std::fill(std::begin(loaded), std::end(loaded), ~0u);
+  auto loadLamps = [&](const Lit& u, uint32_t& last, uint32_t set) {
+    if (u.lamps == 0 || set == last) return;
+    last = set;
+    float lp[kMaxLights * 4], lc[kMaxLights * 4] = {}, ld[kMaxLights * 3], lk[kMaxLights * 2];
+    const float dark[4] = {0, 1e6f, 0, 1};  // a kilometre up, reaching a metre
+    for (int k = 0; k < u.lamps; ++k) {
+      std::copy_n(dark, 4, lp + k * 4);
+      ld[k * 3] = 0, ld[k * 3 + 1] = 0, ld[k * 3 + 2] = 1;
+      lk[k * 2] = 0, lk[k * 2 + 1] = 1;
     }
-    glUniform1i(u.lightCount, k);
-    if (k == 0) return;
-    glUniform3fv(u.lightPos, k, lp);
-    glUniform3fv(u.lightColor, k, lc);
-    glUniform3fv(u.lightDir, k, ld);
-    glUniform2fv(u.lightCone, k, lk);
-    glUniform1fv(u.lightRange, k, lr);
+    int k = 0;
+    for (int i = 0; i < n && k < u.lamps; ++i) {
+      if (!((set >> i) & 1u)) continue;
+      std::copy_n(lamps[i].pos, 4, lp + k * 4);
+      std::copy_n(lamps[i].color, 4, lc + k * 4);
+      std::copy_n(lamps[i].dir, 3, ld + k * 3);
+      std::copy_n(lamps[i].cone, 2, lk + k * 2);
+      ++k;
+    }
+    if (u.lampCount >= 0) glUniform1i(u.lampCount, k);
+    glUniform4fv(u.lampPos, u.lamps, lp);
+    glUniform4fv(u.lampColor, u.lamps, lc);
+    glUniform3fv(u.lampDir, u.lamps, ld);
+    glUniform2fv(u.lampCone, u.lamps, lk);
   };
 
   glEnable(GL_DEPTH_TEST);
@@ -1016,28 +1083,36 @@ void SceneRenderer::DrawViewport(const Camera* cam, int vx, int vy, int vw, int 
   glFrontFace(flipY != mirrored ? GL_CCW : GL_CW);
   glCullFace(GL_BACK);
 
+  int current = -1;
   auto drawItems = [&](const std::vector<Item>& items) {
     for (const Item& it : items) {
       const MeshRenderer* r = it.renderer;
+      const int count = std::popcount(it.lamps);
+      int variant = 0;
+      while (kLampVariants[variant] < count) ++variant;
+      const int program = shadowMode * kLampVariantCount + variant;
+      const Lit& u = lit_[program];
+      if (program != current) {
+        current = program;
+        glUseProgram(u.program);
+        if (!ready[program]) begin(u);
+        ready[program] = true;
+      }
       GLuint tex = textures_.Get(r->texture);
       glUniformMatrix4fv(u.mvp, 1, GL_FALSE, it.mvp.m);
       glUniformMatrix4fv(u.model, 1, GL_FALSE, it.model.m);
       glUniformMatrix3fv(u.normal, 1, GL_FALSE, it.normal);
-      // A lamp's glass glows with its light and is dark, lit like any surface, when it is off.
-      bool glowing = r->emissive;
-      if (glowing)
-        if (const auto* lamp = r->gameObject()->GetComponent<Light>())
-          glowing = lamp->enabled() && lamp->intensity > 0.05f;
       glUniform4f(u.color, r->color.r, r->color.g, r->color.b, r->color.a);
-      if (n > 0) loadLamps(it.lamps);
+      loadLamps(u, loaded[program], it.lamps);
       glUniform1i(u.textured, tex != 0);
-      glUniform1i(u.emissive, glowing);
+      glUniform1i(u.emissive, it.glowing);
       glUniform1f(u.sheen, std::clamp(r->sheen, 0.0f, 1.0f));
       glBindTexture(GL_TEXTURE_2D, tex);
       glBindVertexArray(it.vao);
       glDrawElements(GL_TRIANGLES, it.count, GL_UNSIGNED_INT, nullptr);
       ++stats_.drawn;
       stats_.triangles += it.count / 3;
+      stats_.objectLamps += count;
     }
   };
   glDisable(GL_BLEND);
@@ -1115,16 +1190,17 @@ void SceneRenderer::WarmUp() {
   }
   float rainBox[3] = {1, 1, 1};
   auto drawAll = [&] {
-    for (int p = 0; p < 6; ++p) {
+    for (int p = 0; p < kLitPrograms; ++p) {
       const Lit& u = lit_[p];
+      const int mode = p / kLampVariantCount;
       glUseProgram(u.program);
       glUniform1i(u.tex, 0);
       glUniform1i(u.shadowMap, 1);
       glUniformMatrix4fv(u.mvp, 1, GL_FALSE, identity.m);
       glUniformMatrix4fv(u.model, 1, GL_FALSE, identity.m);
       glActiveTexture(GL_TEXTURE1);
-      glBindTexture(GL_TEXTURE_2D, p % 3 ? depthTex : 0);
-      GLint filter = p % 3 == 2 ? GL_LINEAR : GL_NEAREST;
+      glBindTexture(GL_TEXTURE_2D, mode ? depthTex : 0);
+      GLint filter = mode == 2 ? GL_LINEAR : GL_NEAREST;
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
       glActiveTexture(GL_TEXTURE0);

@@ -12,6 +12,7 @@
 // current GL 3.3 core context.
 #include <GL/gl.h>
 
+#include <iterator>
 #include <map>
 #include <memory>
 #include <vector>
@@ -30,10 +31,18 @@ struct RenderStats {
   int triangles = 0;
   int shadowCasters = 0;  // meshes drawn into the shadow map
   int localLights = 0;    // lamps lighting the main view
+  int objectLamps = 0;    // over the objects drawn, the lamps each was lit by
   int targets = 0;        // cameras drawn into their textures
   int staticCasters = 0;  // static meshes drawn into the static shadow map (0: it was kept)
   int insetsDrawn = 0;    // insets drawn afresh (the others copied from their last picture)
   float shadowTexel = 0;  // metres per shadow map pixel in the main view (0: no shadows)
+};
+
+// Milliseconds each pass of the last frame took, each ended by glFinish so that the software
+// rasteriser's work lands in the pass that caused it (only while timePasses is on: the waits
+// keep the passes from overlapping, so the sum is more than an untimed frame).
+struct PassTimes {
+  double gather = 0, shadow = 0, mirrors = 0, main = 0, insets = 0, scale = 0;
 };
 
 class SceneRenderer {
@@ -82,6 +91,8 @@ class SceneRenderer {
   void Draw(const Engine& engine, int width, int height);
 
   const RenderStats& stats() const { return stats_; }
+  bool timePasses = false;
+  const PassTimes& passTimes() const { return pass_times_; }
   size_t cachedMeshes() const { return meshes_.size(); }
   // The offscreen frame of the last Draw: its pixels and samples.
   int frameWidth() const { return drawn_.width; }
@@ -147,22 +158,35 @@ class SceneRenderer {
 
   TextureCache& textures_;
   GLuint program_ = 0, depth_program_ = 0, rain_program_ = 0;
-  // The lit program, one per shadow mode, and where its uniforms are.
+  // The lit program, one per shadow mode and number of lamps, and where its uniforms are. An
+  // object lit by a number of lamps between two variants takes the larger one, the rest of its
+  // lamps dark. Up to kUnrolledLamps the lamps' terms are written out; the last variant loops
+  // over as many as it is given (written out, eight lamps' code took a software rasteriser's
+  // compiler seconds for each state it was drawn with).
+  static constexpr int kShadowModes = 3;
+  static constexpr int kUnrolledLamps = 4;
+  static constexpr int kLampVariants[] = {0, 1, 2, kUnrolledLamps, kMaxLocalLights};
+  static constexpr int kLampVariantCount = static_cast<int>(std::size(kLampVariants));
+  static constexpr int kLitPrograms = kShadowModes * kLampVariantCount;
   struct Lit {
     GLuint program = 0;
+    int lamps = 0;         // lamps its arrays hold
+    GLint lampCount = -1;  // of the looping variant: how many of them light the object
     GLint mvp = -1, model = -1, eye = -1, fogDensity = -1, fogColor = -1, normal = -1, color = -1,
           sunDir = -1, sunColor = -1, ambient = -1, textured = -1, emissive = -1, sheen = -1,
           tex = -1, lightVP = -1, shadowMap = -1, shadowTexel = -1, shadowBias = -1,
-          shadowOffset = -1, lightCount = -1, lightPos = -1, lightColor = -1, lightDir = -1,
-          lightCone = -1, lightRange = -1;
+          shadowOffset = -1, lampPos = -1, lampColor = -1, lampDir = -1, lampCone = -1;
   };
-  Lit lit_[6];  // [shadow mode + 3 with lamps]
+  Lit lit_[kLitPrograms];  // [shadow mode * kLampVariantCount + lamp variant]
   GLint u_depth_mvp_ = -1;
   GLint u_rain_vp_ = -1, u_rain_eye_ = -1, u_rain_time_ = -1, u_rain_box_ = -1, u_rain_fall_ = -1,
         u_rain_color_ = -1;
   std::map<const Mesh*, GpuMesh> meshes_;
   long long frames_ = 0;
   RenderStats stats_;
+  PassTimes pass_times_;
+  double pass_mark_ = 0;
+  void EndPass(double& slot);  // with timePasses: finishes the pass and adds its time to slot
   int max_samples_ = 0;
   Frame frame_;
   struct {

@@ -41,10 +41,10 @@ TextureCache::~TextureCache() {
   }
 }
 
-void TextureCache::ApplyAnisotropy(GLuint tex) const {
-  if (!tex || max_anisotropy_ <= 1) return;
-  glBindTexture(GL_TEXTURE_2D, tex);
-  glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, anisotropy_);
+void TextureCache::ApplyAnisotropy(const Entry& e) const {
+  if (!e.texture || max_anisotropy_ <= 1) return;
+  glBindTexture(GL_TEXTURE_2D, e.texture);
+  glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, e.surface ? anisotropy_ : 1.0f);
   glBindTexture(GL_TEXTURE_2D, 0);
 }
 
@@ -52,7 +52,7 @@ void TextureCache::SetAnisotropy(float level) {
   level = std::clamp(level, 1.0f, max_anisotropy_);
   if (level == anisotropy_) return;
   anisotropy_ = level;
-  for (auto& [name, e] : entries_) ApplyAnisotropy(e.texture);
+  for (auto& [name, e] : entries_) ApplyAnisotropy(e);
 }
 
 const TextureCache::Target* TextureCache::FindTarget(const std::string& name) const {
@@ -127,7 +127,6 @@ GLuint TextureCache::Upload(const unsigned char* rgba, int w, int h, GLuint tex,
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
   glBindTexture(GL_TEXTURE_2D, 0);
-  ApplyAnisotropy(tex);
   return tex;
 }
 
@@ -153,20 +152,28 @@ GLuint TextureCache::LoadFile(const std::string& name, bool& seeThrough) {
   return tex;
 }
 
-GLuint TextureCache::Get(const std::string& name) {
+GLuint TextureCache::Get(const std::string& name, Use use) {
   if (name.empty()) return 0;
   if (auto t = targets_.find(name); t != targets_.end()) return t->second.color;
   const ImageLibrary::Entry* img = ImageLibrary::Find(name);
   auto it = entries_.find(name);
-  if (it != entries_.end() && (!img || it->second.version == img->version))
-    return it->second.texture;
+  if (it != entries_.end() && (!img || it->second.version == img->version)) {
+    Entry& e = it->second;
+    if (use == Use::Surface && !e.surface) {
+      e.surface = true;
+      ApplyAnisotropy(e);
+    }
+    return e.texture;
+  }
   Entry& e = entries_[name];
+  e.surface = e.surface || use == Use::Surface;
   if (img) {
     e.texture = Upload(img->rgba.data(), img->width, img->height, e.texture, e.seeThrough);
     e.version = img->version;
   } else {
     e.texture = LoadFile(name, e.seeThrough);
   }
+  ApplyAnisotropy(e);
   return e.texture;
 }
 

@@ -21,7 +21,11 @@ class TextureCache {
   TextureCache(const TextureCache&) = delete;
   TextureCache& operator=(const TextureCache&) = delete;
 
-  GLuint Get(const std::string& name);
+  // How a texture is shown: on a surface of the 3D scene, which may be seen at a slant, or as a
+  // HUD picture facing the screen, which anisotropic filtering would not sharpen (and under a
+  // software rasteriser it costs several plain lookups a pixel).
+  enum class Use { Surface, Sprite };
+  GLuint Get(const std::string& name, Use use = Use::Surface);
   // Whether the named picture has see-through pixels (a round pin's corners), so whatever
   // shows it must be drawn blended. Loads it like Get; render targets are opaque.
   bool SeeThrough(const std::string& name);
@@ -36,8 +40,9 @@ class TextureCache {
   const Target& RenderTarget(const std::string& name, int width, int height);
   const Target* FindTarget(const std::string& name) const;
 
-  // Anisotropic filtering of the mipmapped textures (files and library images): 1 = off. Raised
-  // to what the GPU offers at most; every cached texture takes the new level at once.
+  // Anisotropic filtering of the mipmapped textures (files and library images) that have been
+  // asked for as surfaces: 1 = off. Raised to what the GPU offers at most; every such cached
+  // texture takes the new level at once.
   void SetAnisotropy(float level);
   float anisotropy() const { return anisotropy_; }
   float maxAnisotropy() const { return max_anisotropy_; }  // 1 without the extension
@@ -52,11 +57,12 @@ class TextureCache {
     GLuint texture = 0;
     unsigned version = 0;  // the ImageLibrary version uploaded; 0 for files
     bool seeThrough = false;
+    bool surface = false;  // asked for as a surface at least once: filtered anisotropically
   };
   // Uploads the pixels and tells whether any of them is see-through.
   GLuint Upload(const unsigned char* rgba, int w, int h, GLuint reuse, bool& seeThrough);
   GLuint LoadFile(const std::string& name, bool& seeThrough);
-  void ApplyAnisotropy(GLuint texture) const;
+  void ApplyAnisotropy(const Entry& e) const;
 
   std::filesystem::path asset_dir_;
   std::map<std::string, Entry, std::less<>> entries_;

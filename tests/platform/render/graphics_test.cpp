@@ -368,6 +368,73 @@ TEST_F(GraphicsTest, LampsLightTheFloorAtNightWithinTheirConeAndRange) {
   EXPECT_TRUE(Near(AtWorld(cam, {-8, 0, 0.5f}), dark, 2));
 }
 
+TEST_F(GraphicsTest, AnObjectIsLitOnlyByTheLampsWhoseLightReachesIt) {
+  Camera* cam = AddCamera("Camera", {0, 25, -12}, {0, 0, 4});
+  AddLight("Lua", Light::Kind::Directional, {}, Vec3{0, -1, 0.3f}, 0);  // night
+  r->ambient = {0.06f, 0.06f, 0.06f, 1};
+  Light* head = AddLight("Farol", Light::Kind::Spot, {0, 0.8f, 0}, Vec3::forward(), 1);
+  head->spotAngle = 60;
+  head->range = 20;
+  // All three within the headlight's range; only the first in its beam.
+  AddMesh("Frente", Mesh::Box({2, 2, 2}), {0, 1, 8}, kGreen);
+  AddMesh("Atras", Mesh::Box({2, 2, 2}), {0, 1, -6}, kRed);
+  AddMesh("Lado", Mesh::Box({2, 2, 2}), {9, 1, 2}, kYellow);
+  Frames(1);
+  Grab();
+  EXPECT_EQ(r->stats().objectLamps, 1);
+  // The face of the box ahead that looks at the headlight is lit; the others keep the night's.
+  Rgb lit = AtWorld(cam, {0, 1, 6.98f}), dark = Of({kGreen.r * 0.06f, kGreen.g * 0.06f, 0, 1});
+  EXPECT_GT(lit.g, 4 * std::max(dark.g, 1)) << lit;
+  EXPECT_TRUE(
+      Near(AtWorld(cam, {0, 2, -6}), Of({kRed.r * 0.06f, kRed.g * 0.06f, kRed.b * 0.06f, 1}), 2));
+  EXPECT_TRUE(Near(AtWorld(cam, {9, 2, 2}), Of({kYellow.r * 0.06f, kYellow.g * 0.06f, 0, 1}), 2));
+}
+
+TEST_F(GraphicsTest, LampsOnOneObjectAddUpWhateverTheirNumber) {
+  Camera* cam = AddCamera("Camera", {0, 14, -6}, {0, 0, 0});
+  AddLight("Lua", Light::Kind::Directional, {}, Vec3{0, -1, 0.3f}, 0);
+  r->ambient = {0.04f, 0.04f, 0.04f, 1};
+  AddMesh("Chao", Mesh::Quad(12, 12), {}, kFloor);
+  // Five lamps of their own colours over one floor, dim enough that their sum stays below white.
+  const Vec3 at[] = {{-3, 1.5f, -3}, {3, 1.5f, -3}, {0, 1.5f, 0}, {-3, 1.5f, 3}, {3, 1.5f, 3}};
+  const Color colours[] = {
+      {1, 0.2f, 0.2f, 1}, {0.2f, 1, 0.2f, 1}, {0.2f, 0.2f, 1, 1}, {1, 1, 0.3f, 1}, {0.3f, 1, 1, 1}};
+  std::vector<Light*> lamps;
+  for (int i = 0; i < 5; ++i) {
+    Light* l = AddLight(("Poste" + std::to_string(i)).c_str(), Light::Kind::Point, at[i],
+                        Vec3::forward(), 0.3f);
+    l->color = colours[i];
+    l->range = 7;
+    lamps.push_back(l);
+  }
+  const Vec3 probes[] = {{-3, 0, -3}, {0, 0, 0}, {2, 0, 1}, {3, 0, 3}, {-1, 0, 4}};
+  auto picture = [&](int on) {  // bits: which lamps are lit
+    for (int i = 0; i < 5; ++i) lamps[static_cast<size_t>(i)]->SetEnabled((on >> i) & 1);
+    Frames(1);
+    Grab();
+    std::vector<Rgb> seen;
+    for (Vec3 p : probes) seen.push_back(AtWorld(cam, p));
+    return seen;
+  };
+  const std::vector<Rgb> night = picture(0);
+  std::vector<std::vector<Rgb>> alone;
+  for (int i = 0; i < 5; ++i) alone.push_back(picture(1 << i));
+  // One lamp, two, three (drawn as four with one dark) and five (by the program that loops).
+  for (int count : {1, 2, 3, 5}) {
+    const std::vector<Rgb> all = picture((1 << count) - 1);
+    EXPECT_EQ(r->stats().objectLamps, count);
+    for (size_t p = 0; p < std::size(probes); ++p) {
+      Rgb sum = night[p];
+      for (int i = 0; i < count; ++i) {
+        const Rgb& one = alone[static_cast<size_t>(i)][p];
+        sum = {sum.r + one.r - night[p].r, sum.g + one.g - night[p].g, sum.b + one.b - night[p].b};
+      }
+      EXPECT_TRUE(Near(all[p], sum, 2 * count))
+          << count << " lamps at probe " << p << ": " << all[p] << " vs " << sum;
+    }
+  }
+}
+
 TEST_F(GraphicsTest, RainFallsInPerspectiveViewsOnly) {
   Camera* cam = AddCamera("Camera", {0, 2, 0}, {0, 2, 10});
   auto streaks = [&] {
@@ -513,8 +580,19 @@ TEST_F(GraphicsTest, APictureWithSeeThroughPixelsIsBlendedOverWhatLiesBehind) {
 TEST_F(GraphicsTest, AnisotropicFilteringFollowsTheSettingOnCachedTextures) {
   if (fe.textures()->maxAnisotropy() <= 1) GTEST_SKIP() << "no anisotropic filtering on this GPU";
   ASSERT_TRUE(ImageLibrary::Register("Xadrez", 2, 2, std::vector<uint8_t>(16, 200)));
+  ASSERT_TRUE(ImageLibrary::Register("Icone", 2, 2, std::vector<uint8_t>(16, 90)));
   GLuint tex = fe.textures()->Get("Xadrez");
+  // A HUD picture faces the screen: never filtered anisotropically, whatever the setting.
+  GLuint icon = fe.textures()->Get("Icone", TextureCache::Use::Sprite);
   ASSERT_NE(tex, 0u);
+  ASSERT_NE(icon, 0u);
+  auto levelOf = [](GLuint t) {
+    float level = 0;
+    glBindTexture(GL_TEXTURE_2D, t);
+    glGetTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, &level);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return level;
+  };
   GraphicsSettings g;
   const struct {
     AnisotropicFiltering mode;
@@ -525,13 +603,18 @@ TEST_F(GraphicsTest, AnisotropicFilteringFollowsTheSettingOnCachedTextures) {
   for (auto c : cases) {
     g.anisotropicFiltering = c.mode;
     r->Apply(g);
-    float level = 0;
-    glBindTexture(GL_TEXTURE_2D, tex);
-    glGetTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, &level);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    EXPECT_EQ(level, c.level) << static_cast<int>(c.mode);
+    EXPECT_EQ(levelOf(tex), c.level) << static_cast<int>(c.mode);
+    EXPECT_EQ(levelOf(icon), 1) << static_cast<int>(c.mode);
   }
+  // Once a surface shows it too, the picture takes the setting.
+  g.anisotropicFiltering = AnisotropicFiltering::Enable;
+  r->Apply(g);
+  EXPECT_EQ(fe.textures()->Get("Icone"), icon);
+  EXPECT_EQ(levelOf(icon), 4);
+  EXPECT_EQ(fe.textures()->Get("Icone", TextureCache::Use::Sprite), icon);
+  EXPECT_EQ(levelOf(icon), 4);
   ImageLibrary::Remove("Xadrez");
+  ImageLibrary::Remove("Icone");
 }
 
 }  // namespace

@@ -97,6 +97,41 @@ TEST(ProjectionTest, FrustumCullingKeepsWhatCouldBeSeen) {
   }
 }
 
+// The lamps an object is lit by are chosen by this test: a ball it calls unreached gets no light
+// from the lamp, so it must never leave out one that lights part of the ball.
+TEST(LampReachTest, ABallIsReachedWithinTheRangeAndForASpotInsideItsBeam) {
+  const float half = 30 * 3.14159265f / 180;
+  const LampReach ahead{{0, 0, 0}, 20, true, {0, 0, 1}, half};
+  const LampReach down{{0, 8, 0}, 20, true, {0, -1, 0}, half};
+  const LampReach wide{{0, 0, 0}, 20, true, {0, 0, 1}, 100 * 3.14159265f / 180};
+  const LampReach round{{0, 0, 0}, 20, false, {0, 0, 1}, 0};
+  struct Case {
+    const LampReach* lamp;
+    Vec3 center;
+    float radius;
+    bool reached;
+  } cases[] = {
+      {&ahead, {0, 0, 10}, 0.5f, true},      // on the beam's axis
+      {&ahead, {5.2f, 0, 10}, 0.1f, true},   // just inside its edge (27.5 degrees off)
+      {&ahead, {6.5f, 0, 10}, 0.5f, false},  // just outside (33 degrees): 0.63 m from the edge
+      {&ahead, {6.5f, 0, 10}, 0.8f, true},   // a ball big enough to reach over the edge
+      {&ahead, {10, 0, 5}, 1, false},        // beside the lamp
+      {&ahead, {10, 0, 5}, 7, true},         // a building beside it that the beam grazes
+      {&ahead, {0, 0, -5}, 1, false},        // behind it
+      {&ahead, {0, 0, -0.5f}, 1, true},      // round the lamp itself
+      {&ahead, {0, 0, 25}, 1, false},        // past its range
+      {&ahead, {0, 0, 25}, 6, true},         // past it, but reaching back into it
+      {&down, {1, 0, 1}, 0.5f, true},        // a street lamp's pool of light
+      {&down, {0, 16, 0}, 1, false},         // above it
+      {&wide, {0, 0, -5}, 1, true},          // a beam wider than a half turn lights behind too
+      {&round, {15, 0, 0}, 1, true},        {&round, {0, -20.5f, 0}, 1, true},
+      {&round, {0, -25, 0}, 1, false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(Reaches(*c.lamp, c.center, c.radius), c.reached)
+        << c.center.x << "," << c.center.y << "," << c.center.z << " r " << c.radius;
+}
+
 TEST(AssetNameTest, NamesStayInsideTheirDirectory) {
   auto dir = std::filesystem::temp_directory_path() / "estrada_render_assets";
   std::filesystem::create_directories(dir / "skins");
