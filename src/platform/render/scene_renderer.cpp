@@ -142,12 +142,16 @@ void main() {
     float sun = SunVisible(n);
     rgb *= uAmbient + uSunColor * diffuse * sun + Lamps(n);
     // Water on it: the sky mirrored, the more the flatter it is seen, and the sun's glint. Only
-    // the wet road has a sheen; the branch is on a uniform.
+    // the wet road has a sheen; the branch is on a uniform (which a software rasteriser runs
+    // for every pixel all the same: the glint's 80th power is taken by squaring, a few
+    // multiplications where pow() costs a logarithm and an exponential).
     if (uSheen > 0.0) {
       vec3 v = normalize(uEye - vWorld);
       float grazing = 1.0 - max(dot(n, v), 0.0);
       grazing *= grazing * grazing * grazing * grazing;
-      float glint = pow(max(dot(n, normalize(uSunDir + v)), 0.0), 80.0) * sun;
+      float g = max(dot(n, normalize(uSunDir + v)), 0.0);
+      float g2 = g * g, g4 = g2 * g2, g8 = g4 * g4, g16 = g8 * g8, g64 = g16 * g16 * g16 * g16;
+      float glint = g64 * g16 * sun;
       rgb += uSheen * (uFogColor * (0.01 + 0.35 * grazing) + uSunColor * (1.2 * glint));
     }
   }
