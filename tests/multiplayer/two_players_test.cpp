@@ -371,9 +371,13 @@ TEST(TwoPlayersOnADedicatedServer, see_each_other_as_the_session_says) {
     // Each within the owner's pass, the server's state pass and the copy's next one: 1 s each
     // for the cargo, the headlights and the horn, 5 s for the accessories, the sign and the
     // paint; a vehicle over 150 m away has its state sent once a second.
-    auto within = [&](double gameSeconds, const std::function<bool()>& shown) {
+    // The owner's passes run on its game time, the server's on the wall clock: a period is up
+    // once it has passed on both, whichever of the two the build runs ahead of.
+    auto within = [&](double seconds, const std::function<bool()>& shown) {
+      const auto wallEnd = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
       int frames = 0;
-      while (!shown() && healthy() && frames * kFrameSeconds <= gameSeconds) {
+      while (!shown() && healthy() &&
+             (frames * kFrameSeconds <= seconds || std::chrono::steady_clock::now() < wallEnd)) {
         Pump({&a, &b}, 0, 6);
         frames += 6;
       }
