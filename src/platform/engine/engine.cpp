@@ -121,6 +121,8 @@ void Engine::PropagateActive(GameObject* root, bool nowActive) {
           c->awoken_ = true;
           c->Awake();
           pending_start_.push_back(c);
+        } else {
+          Unpark(c);
         }
         if (c->enabled_ && !c->enable_called_ && go->activeInHierarchy()) {
           c->enable_called_ = true;
@@ -141,9 +143,16 @@ void Engine::Deactivate(Component* c) {
   StopSequences(c, {}, true);
 }
 
+void Engine::Unpark(Component* c) {
+  if (!c->start_parked_) return;
+  c->start_parked_ = false;
+  pending_start_.push_back(c);
+}
+
 void Engine::OnEnabledChanged(Component* c) {
   RefreshHooks(c);
   if (!c->awoken_ || c->destroying_ || !c->owner_->activeInHierarchy()) return;
+  if (c->enabled_) Unpark(c);
   if (c->enabled_ && !c->enable_called_) {
     c->enable_called_ = true;
     c->OnEnable();
@@ -529,7 +538,9 @@ void Engine::RunPendingStarts() {
       if (c->destroying_) continue;
       if (c->started_) continue;
       if (!c->enabled_ || !c->owner_->activeInHierarchy()) {
-        pending_start_.push_back(c);  // Start waits until it is enabled and active
+        // Start waits until it is enabled and active; it is queued again then, not looked at
+        // every frame meanwhile (a client holds hundreds of copies' switched-off parts).
+        c->start_parked_ = true;
         continue;
       }
       c->started_ = true;

@@ -184,6 +184,8 @@ class Engine {
   void DoLoadScene(const std::string& name);
   void DestroyNow(GameObject* go);
   void Deactivate(Component* c);
+  // A component whose Start waited for it to be enabled and active goes back in the queue.
+  void Unpark(Component* c);
   void CollectSequenceGarbage();
   template <class F>
   void RunHook(Hook hook, F&& call);

@@ -139,6 +139,7 @@ class Component : public Trackable {
   bool enabled_ = true;
   bool awoken_ = false;
   bool started_ = false;
+  bool start_parked_ = false;   // awoken, Start waiting for it to be enabled and active
   bool enable_called_ = false;  // OnEnable delivered and OnDisable not yet
   bool destroying_ = false;
   bool purged_ = false;             // about to be freed: every engine list lets go of it

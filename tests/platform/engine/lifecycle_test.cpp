@@ -71,6 +71,38 @@ TEST_F(LifecycleTest, DisabledComponentStartsOnlyOnceEnabled) {
                                            "a.LateUpdate"}));
 }
 
+// Awoken, then held back from its Start for a few frames by its own switch, its object's or its
+// parent's: it starts once, in the frame after it is back, before that frame's Update.
+TEST_F(LifecycleTest, AStartHeldBackByAnySwitchRunsOnceWhenBack) {
+  enum class Held { Disabled, Inactive, ParentInactive };
+  for (Held held : {Held::Disabled, Held::Inactive, Held::ParentInactive}) {
+    SCOPED_TRACE(static_cast<int>(held));
+    log.clear();
+    GameObject* parent = engine.CreateObject("P");
+    GameObject* go = engine.CreateObject("A", &parent->transform());
+    auto* r = go->AddComponent<Recorder>(&log, "a");
+    auto hold = [&](bool on) {
+      if (held == Held::Disabled) r->SetEnabled(!on);
+      if (held == Held::Inactive) go->SetActive(!on);
+      if (held == Held::ParentInactive) parent->SetActive(!on);
+    };
+    hold(true);
+    engine.Frames(3);
+    EXPECT_EQ(log, (std::vector<std::string>{"a.Awake", "a.OnEnable", "a.OnDisable"}));
+    log.clear();
+    hold(false);
+    hold(true);  // back and held again within one frame: still no Start
+    engine.Frame();
+    hold(false);
+    engine.Frames(2);
+    EXPECT_EQ(log, (std::vector<std::string>{"a.OnEnable", "a.OnDisable", "a.OnEnable", "a.Start",
+                                             "a.FixedUpdate", "a.Update", "a.LateUpdate",
+                                             "a.FixedUpdate", "a.Update", "a.LateUpdate"}));
+    engine.Destroy(parent);
+    engine.Frame();
+  }
+}
+
 TEST_F(LifecycleTest, BatchDeliversAwakeAfterTheWholeBatchIsWired) {
   struct ReadsPeer : Component {
     Ref<GameObject> peer;
