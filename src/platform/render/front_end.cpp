@@ -9,6 +9,7 @@
 #include <stb_image_write.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cstdlib>
 #include <filesystem>
 
@@ -344,8 +345,38 @@ std::vector<std::pair<std::string, double>> FrontEnd::lastPassTimes() const {
           {"hud", last_hud_ms_}, {"swap", last_swap_ms_}};
 }
 
+void FrontEnd::ShowLoading() {
+  int ww = 1, wh = 1, dw = 1, dh = 1;
+  SDL_GetWindowSize(window_, &ww, &wh);
+  SDL_GL_GetDrawableSize(window_, &dw, &dh);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, dw, dh);
+  glClearColor(0.04f, 0.05f, 0.08f, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  ImGuiIO& io = ImGui::GetIO();
+  io.DisplaySize = ImVec2(static_cast<float>(ww), static_cast<float>(wh));
+  io.DisplayFramebufferScale = ImVec2(static_cast<float>(dw) / static_cast<float>(std::max(1, ww)),
+                                      static_cast<float>(dh) / static_cast<float>(std::max(1, wh)));
+  io.DeltaTime = 1.0f / 60;
+  ImGui_ImplOpenGL3_NewFrame();
+  ImGui::NewFrame();
+  const char* text = "CARREGANDO…";
+  const float size = static_cast<float>(wh) * 0.05f;
+  const ImVec2 extent = font_->CalcTextSizeA(size, FLT_MAX, 0, text);
+  ImGui::GetBackgroundDrawList()->AddText(
+      font_, size, ImVec2((static_cast<float>(ww) - extent.x) / 2, (static_cast<float>(wh) - extent.y) / 2),
+      IM_COL32(255, 255, 255, 255), text);
+  ImGui::Render();
+  ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+  SDL_GL_SwapWindow(window_);
+}
+
 void FrontEnd::Render(Engine& engine) {
   if (!window_) return;
+  // The first frame builds every program's machine code for every state it may meet: seconds on
+  // a software rasteriser whose shader cache is still empty. The window says so meanwhile
+  // instead of staying blank.
+  if (!renderer_->warmed()) ShowLoading();
   last_engine_ = &engine;
   mixer_->Update(engine);
   DrawFrame(engine);

@@ -97,6 +97,8 @@ class FrontEnd {
 
  private:
   void DrawFrame(Engine& engine);
+  // A dark window that says the game is loading, shown once before the first frame.
+  void ShowLoading();
   void Route(Engine& engine, const SDL_Event& e, bool& quit);
   PointerRouter& RouterFor(Engine& engine);
 

@@ -56,6 +56,8 @@ class SceneRenderer {
   SceneRenderer& operator=(const SceneRenderer&) = delete;
 
   bool ok() const { return program_ != 0 && depth_program_ != 0 && rain_program_ != 0; }
+  // False until the first frame has built every program's machine code (WarmUp).
+  bool warmed() const { return warmed_; }
 
   // --- what is drawn; Apply copies it from the game's settings ---
   Color sky{0.53f, 0.72f, 0.90f, 1};  // clear colour and fog colour
