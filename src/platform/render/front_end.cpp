@@ -301,6 +301,17 @@ double FrontEnd::FrameSeconds() {
   return std::clamp(dt, 0.0, 0.25);
 }
 
+// The 2D layer's frame over a window of ww x wh points and dw x dh pixels.
+void FrontEnd::BeginHudFrame(int ww, int wh, int dw, int dh) {
+  ImGuiIO& io = ImGui::GetIO();
+  io.DisplaySize = ImVec2(static_cast<float>(ww), static_cast<float>(wh));
+  io.DisplayFramebufferScale = ImVec2(static_cast<float>(dw) / static_cast<float>(std::max(1, ww)),
+                                      static_cast<float>(dh) / static_cast<float>(std::max(1, wh)));
+  io.DeltaTime = 1.0f / 60;
+  ImGui_ImplOpenGL3_NewFrame();
+  ImGui::NewFrame();
+}
+
 void FrontEnd::DrawFrame(Engine& engine) {
   uint64_t t0 = SDL_GetPerformanceCounter();
   int ww = 1, wh = 1, dw = 1, dh = 1;
@@ -309,13 +320,7 @@ void FrontEnd::DrawFrame(Engine& engine) {
   renderer_->Draw(engine, dw, dh);
   const uint64_t hud0 = SDL_GetPerformanceCounter();
 
-  ImGuiIO& io = ImGui::GetIO();
-  io.DisplaySize = ImVec2(static_cast<float>(ww), static_cast<float>(wh));
-  io.DisplayFramebufferScale = ImVec2(static_cast<float>(dw) / static_cast<float>(std::max(1, ww)),
-                                      static_cast<float>(dh) / static_cast<float>(std::max(1, wh)));
-  io.DeltaTime = 1.0f / 60;
-  ImGui_ImplOpenGL3_NewFrame();
-  ImGui::NewFrame();
+  BeginHudFrame(ww, wh, dw, dh);
   HudFrame frame;
   frame.drawList = ImGui::GetBackgroundDrawList();
   frame.font = font_;
@@ -353,13 +358,7 @@ void FrontEnd::ShowLoading() {
   glViewport(0, 0, dw, dh);
   glClearColor(0.04f, 0.05f, 0.08f, 1);
   glClear(GL_COLOR_BUFFER_BIT);
-  ImGuiIO& io = ImGui::GetIO();
-  io.DisplaySize = ImVec2(static_cast<float>(ww), static_cast<float>(wh));
-  io.DisplayFramebufferScale = ImVec2(static_cast<float>(dw) / static_cast<float>(std::max(1, ww)),
-                                      static_cast<float>(dh) / static_cast<float>(std::max(1, wh)));
-  io.DeltaTime = 1.0f / 60;
-  ImGui_ImplOpenGL3_NewFrame();
-  ImGui::NewFrame();
+  BeginHudFrame(ww, wh, dw, dh);
   const char* text = "CARREGANDO…";
   const float size = static_cast<float>(wh) * 0.05f;
   const ImVec2 extent = font_->CalcTextSizeA(size, FLT_MAX, 0, text);

@@ -97,6 +97,7 @@ class FrontEnd {
 
  private:
   void DrawFrame(Engine& engine);
+  void BeginHudFrame(int ww, int wh, int dw, int dh);
   // A dark window that says the game is loading, shown once before the first frame.
   void ShowLoading();
   void Route(Engine& engine, const SDL_Event& e, bool& quit);

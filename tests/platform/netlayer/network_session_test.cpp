@@ -233,15 +233,21 @@ class Placa : public SyncBehaviour<Placa> {
   }
 };
 
-TEST_F(Session, a_components_distance_tiers_set_how_often_each_client_gets_its_changes) {
+// The Placa prefab on every peer; its number.
+int RegisterPlaca(std::vector<Peer*> peers) {
   constexpr int kPlaca = 2;
-  for (Peer* p : all())
+  for (Peer* p : peers)
     p->nm->RegisterPrefab(kPlaca, [](Engine& e) {
       GameObject* g = e.CreateObject("Placa");
       g->AddComponent<NetworkIdentity>();
       g->AddComponent<Placa>();
       return g;
     });
+  return kPlaca;
+}
+
+TEST_F(Session, a_components_distance_tiers_set_how_often_each_client_gets_its_changes) {
+  const int kPlaca = RegisterPlaca(all());
   // The clients' vehicles stand at the origin; the object changes at every frame for 2 s.
   struct Case {
     float distance;   // metres from the clients
@@ -288,14 +294,7 @@ TEST_F(Session, a_components_distance_tiers_set_how_often_each_client_gets_its_c
 }
 
 TEST_F(Session, changes_held_for_a_removed_object_never_reach_the_one_in_its_place) {
-  constexpr int kPlaca = 2;
-  for (Peer* p : all())
-    p->nm->RegisterPrefab(kPlaca, [](Engine& e) {
-      GameObject* g = e.CreateObject("Placa");
-      g->AddComponent<NetworkIdentity>();
-      g->AddComponent<Placa>();
-      return g;
-    });
+  const int kPlaca = RegisterPlaca(all());
   GameObject* far = host.nm->InstantiatePrefab(kPlaca, {300, 0, 0});
   ASSERT_TRUE(host.nm->Spawn(far));
   RunFrames(all(), 6);
