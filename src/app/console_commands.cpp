@@ -70,6 +70,17 @@ struct ConsoleCommands {
     return go;
   }
 
+  // NAME's component T, or null with the error said: no such object, or it "has no ..." / "is
+  // not a ..." as `missing` puts it.
+  template <class T>
+  static T* ComponentOf(Console& c, const std::string& name, const char* missing) {
+    GameObject* go = Object(c, name);
+    if (!go) return nullptr;
+    T* t = go->GetComponent<T>();
+    if (!t) c.Error("'" + name + "' " + missing);
+    return t;
+  }
+
   static VehicleController* PlayerVehicle(Console& c) {
     GameObject* player = Object(c, "player");
     if (!player) return nullptr;
@@ -109,11 +120,9 @@ struct ConsoleCommands {
   // press, hold and release: the pointer on a button (or any selectable).
   static bool Pointer(Console& c, Call& a) {
     const std::string& cmd = a.words[0];
-    GameObject* go = Object(c, a.arg(0));
-    if (!go) return false;
-    auto* sel = go->GetComponent<Selectable>();
-    if (!sel) return c.Error("'" + a.arg(0) + "' is not a button");
-    if (!go->activeInHierarchy()) return c.Error("'" + a.arg(0) + "' is not active");
+    auto* sel = ComponentOf<Selectable>(c, a.arg(0), "is not a button");
+    if (!sel) return false;
+    if (!sel->gameObject()->activeInHierarchy()) return c.Error("'" + a.arg(0) + "' is not active");
     if (!sel->IsInteractable()) return c.Error("'" + a.arg(0) + "' is not interactable");
     if (cmd == "hold") {
       sel->PointerDown();
@@ -174,20 +183,16 @@ struct ConsoleCommands {
   }
 
   static bool Type(Console& c, Call& a) {
-    GameObject* go = Object(c, a.arg(0));
-    if (!go) return false;
-    auto* f = go->GetComponent<InputField>();
-    if (!f) return c.Error("'" + a.arg(0) + "' is not an input field");
+    auto* f = ComponentOf<InputField>(c, a.arg(0), "is not an input field");
+    if (!f) return false;
     f->SetText(RestOfLine(a.line, 2));
     f->EndEdit();
     return true;
   }
 
   static bool SliderValue(Console& c, Call& a) {
-    GameObject* go = Object(c, a.arg(0));
-    if (!go) return false;
-    auto* s = go->GetComponent<Slider>();
-    if (!s) return c.Error("'" + a.arg(0) + "' is not a slider");
+    auto* s = ComponentOf<Slider>(c, a.arg(0), "is not a slider");
+    if (!s) return false;
     if (a.argc() == 1) {
       c.Print(FormatNumber(s->value()));
     } else {
@@ -322,10 +327,8 @@ struct ConsoleCommands {
   // A renderer's colour and what it wears: `texture NAME` prints R G B and `picture` for a
   // player's picture (from a file or an address), `-` for none, else the texture's asset name.
   static bool Texture(Console& c, Call& a) {
-    GameObject* go = Object(c, a.arg(0));
-    if (!go) return false;
-    auto* r = go->GetComponent<MeshRenderer>();
-    if (!r) return c.Error("'" + a.arg(0) + "' has no renderer");
+    auto* r = ComponentOf<MeshRenderer>(c, a.arg(0), "has no renderer");
+    if (!r) return false;
     const std::string& t = r->texture;
     c.Print(FormatNumber(r->color.r) + " " + FormatNumber(r->color.g) + " " +
             FormatNumber(r->color.b) + " " +
@@ -335,10 +338,8 @@ struct ConsoleCommands {
 
   // Whether the sound on NAME is sounding now: a horn held, on this screen or another's copy.
   static bool Playing(Console& c, Call& a) {
-    GameObject* go = Object(c, a.arg(0));
-    if (!go) return false;
-    auto* s = go->GetComponent<AudioSource>();
-    if (!s) return c.Error("'" + a.arg(0) + "' has no sound");
+    auto* s = ComponentOf<AudioSource>(c, a.arg(0), "has no sound");
+    if (!s) return false;
     c.Print(s->isPlaying() ? "true" : "false");
     return true;
   }
@@ -677,10 +678,8 @@ struct ConsoleCommands {
   // The vehicle becomes a ghost where it stands, as a bus station or shop trigger makes it
   // (DisableAllColliders.InvisibleCar(1)).
   static bool Ghost(Console& c, Call& a) {
-    GameObject* go = Object(c, a.arg(0));
-    if (!go) return false;
-    auto* g = go->GetComponent<DisableAllColliders>();
-    if (!g) return c.Error("'" + a.arg(0) + "' has no DisableAllColliders");
+    auto* g = ComponentOf<DisableAllColliders>(c, a.arg(0), "has no DisableAllColliders");
+    if (!g) return false;
     g->InvisibleCar(1);
     return true;
   }
@@ -688,10 +687,8 @@ struct ConsoleCommands {
   // Switches on the objects of the activateLocalObj on NAME, as a bus line shows its
   // passengers.
   static bool Activate(Console& c, Call& a) {
-    GameObject* go = Object(c, a.arg(0));
-    if (!go) return false;
-    auto* act = go->GetComponent<activateLocalObj>();
-    if (!act) return c.Error("'" + a.arg(0) + "' has no activateLocalObj");
+    auto* act = ComponentOf<activateLocalObj>(c, a.arg(0), "has no activateLocalObj");
+    if (!act) return false;
     act->activarAllObjs();
     return true;
   }

@@ -134,27 +134,21 @@ void SettingsRows::ASaveRenderDis() {
 }
 
 void SettingsRows::SetTouchScreenController() {
-  if (settings) settings->mobileController = MobileController::TouchScreen;
-  Tint(CTRLSetas, activec);
-  Tint(CTRLAcelerometro, unactive);
-  Tint(CTRLVolante, unactive);
-  Write(keys::MobileControllerIndex, 1);
+  EscolherControle(MobileController::TouchScreen, 1);
 }
-
 void SettingsRows::SetSteeringWheelController() {
-  if (settings) settings->mobileController = MobileController::SteeringWheel;
-  Tint(CTRLVolante, activec);
-  Tint(CTRLSetas, unactive);
-  Tint(CTRLAcelerometro, unactive);
-  Write(keys::MobileControllerIndex, 2);
+  EscolherControle(MobileController::SteeringWheel, 2);
+}
+void SettingsRows::SetGyroController() {
+  EscolherControle(MobileController::Gyro, 3);
 }
 
-void SettingsRows::SetGyroController() {
-  if (settings) settings->mobileController = MobileController::Gyro;
-  Tint(CTRLAcelerometro, activec);
-  Tint(CTRLSetas, unactive);
-  Tint(CTRLVolante, unactive);
-  Write(keys::MobileControllerIndex, 3);
+void SettingsRows::EscolherControle(MobileController controle, int indice) {
+  if (settings) settings->mobileController = controle;
+  Tint(CTRLSetas, controle == MobileController::TouchScreen ? activec : unactive);
+  Tint(CTRLVolante, controle == MobileController::SteeringWheel ? activec : unactive);
+  Tint(CTRLAcelerometro, controle == MobileController::Gyro ? activec : unactive);
+  Write(keys::MobileControllerIndex, indice);
 }
 
 void SettingsRows::SetUIButtonSensitivity(float value) {

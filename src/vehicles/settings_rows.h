@@ -45,6 +45,8 @@ class SettingsRows {
   void ASaveRenderDis();
   void SetTouchScreenController();
   void SetGyroController();
+  // The control scheme chosen: set on the vehicle, its button lit, the others not, stored by index.
+  void EscolherControle(MobileController controle, int indice);
   void SetSteeringWheelController();
   void SetUIButtonSensitivity(float value);
   void SetUIButtonGravity(float value);
