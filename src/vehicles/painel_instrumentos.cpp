@@ -20,6 +20,7 @@ void PainelInstrumentos::Update() {
   if (!v) return;
   if (Velocidade) Velocidade->text = std::to_string(static_cast<int>(std::lround(v->speed())));
   if (Marcha) Marcha->text = GearLetter(*v);
+  if (Direcao) Direcao->text = v->gearDirection() < 0 ? "R" : "D";
   if (Combustivel) {
     float share = v->fuelTankCapacity > 0 ? v->fuelTank / v->fuelTankCapacity : 0;
     if (!std::isfinite(share)) share = 0;

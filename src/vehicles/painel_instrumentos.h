@@ -19,6 +19,7 @@ class PainelInstrumentos : public Component {
  public:
   Ref<Manager_Truck> cockpit;
   Ref<Text> Velocidade, Marcha;
+  Ref<Text> Direcao;       // the D/R selector's letter: D forward, R reversing
   Ref<Image> Combustivel;  // filled to the tank's share, red when nearly empty
   Ref<Image> Motor;        // green while the engine runs, dark red when it is stopped
   Ref<Image> Rotacao;      // filled to the engine's share of its top revs

@@ -363,6 +363,9 @@ Manager_Truck* BuildCockpitHud(Engine& e, Transform* canvas) {
     if (auto* chase = e.FindObjectOfType<ChaseCamera>()) chase->NextView();
   });
   onVehicle(m->BotaoLigarDesligar.get(), [](VehicleController& v) { v.KillOrStartEngine(); });
+  // The selector beside the pedals: forward or reverse, the accelerator driving either way.
+  onVehicle(m->ControlGear->gameObject(),
+            [](VehicleController& v) { v.SetGearDirection(-v.gearDirection()); });
   // The driver's own view, and back to the view behind.
   m->BotaoRegCamIntVolante->GetComponent<Button>()->onClick.AddListener([&e] {
     if (auto* chase = e.FindObjectOfType<ChaseCamera>())
@@ -374,6 +377,7 @@ Manager_Truck* BuildCockpitHud(Engine& e, Transform* canvas) {
     d->cockpit = m;
     d->Velocidade = hud.Get<Text>("PainelVelocidade");
     d->Marcha = hud.Get<Text>("PainelMarcha");
+    d->Direcao = m->Gear;
     d->Combustivel = hud.Get<Image>("PainelCombustivel");
     d->Motor = hud.Get<Image>("PainelMotor");
     d->Rotacao = hud.Get<Image>("PainelRotacao");
