@@ -585,6 +585,36 @@ struct ConsoleCommands {
     return true;
   }
 
+  // The buttons a player can see and press now that do nothing: active and interactable, with
+  // no click or pointer listener and no component of their own that reads them while held
+  // (the free camera's arrows, the horn). One name a line, sorted, then ".".
+  static bool DeadButtons(Console& c, Call&) {
+    std::vector<GameObject*> roots = E(c).Roots(Engine::kPersistentScene);
+    if (E(c).activeSceneId() != Engine::kPersistentScene)
+      for (GameObject* go : E(c).Roots(E(c).activeSceneId())) roots.push_back(go);
+    std::vector<std::string> dead;
+    for (GameObject* root : roots) {
+      std::vector<Button*> buttons;
+      root->GetComponentsInChildren(buttons, false);
+      for (Button* b : buttons) {
+        GameObject* go = b->gameObject();
+        if (go->destroyed() || !b->IsInteractable()) continue;
+        if (b->onClick.ListenerCount() + b->onPointerDown.ListenerCount() +
+                b->onPointerUp.ListenerCount() > 0)
+          continue;
+        bool reader = false;
+        for (auto& comp : go->components())
+          reader |= !dynamic_cast<Button*>(comp.get()) && !dynamic_cast<Graphic*>(comp.get()) &&
+                    !dynamic_cast<RectTransform*>(comp.get());
+        if (!reader) dead.push_back(go->name);
+      }
+    }
+    std::sort(dead.begin(), dead.end());
+    for (const std::string& n : dead) c.Print(n);
+    c.Print(".");
+    return true;
+  }
+
   // The renderers under NAME, inactive ones too: how many are enabled, how many there are, and
   // their objects' tags (sorted, comma-separated).
   static bool Renderers(Console& c, Call& a) {
@@ -776,6 +806,7 @@ std::span<const Console::CommandRow> Console::Commands() {
       {"echo", "echo TEXT", AnyArgs, C::Echo},
       {"enabled", "enabled NAME COMPONENT", Exactly<2>, C::Enabled},
       {"count", "count NAME", Exactly<1>, C::Count},
+      {"deadbuttons", "deadbuttons", AnyArgs, C::DeadButtons},
       {"renderers", "renderers NAME", Exactly<1>, C::Renderers},
       {"netobjects", "netobjects", AnyArgs, C::NetObjects},
       {"netcmd", "netcmd NETID COMMAND ARGS", NetIdAndCommand, C::NetCmd},

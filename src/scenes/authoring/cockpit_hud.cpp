@@ -24,6 +24,7 @@
 #include "scenes/authoring/traffic_cars.h"
 #include "scenes/authoring/vehicle_models.h"
 #include "scenes/authoring/vehicle_templates.h"
+#include "vehicles/controles_toque.h"
 #include "vehicles/horn.h"
 #include "vehicles/painel_instrumentos.h"
 #include "navigation/route_drawer.h"
@@ -381,6 +382,19 @@ Manager_Truck* BuildCockpitHud(Engine& e, Transform* canvas) {
     d->Combustivel = hud.Get<Image>("PainelCombustivel");
     d->Motor = hud.Get<Image>("PainelMotor");
     d->Rotacao = hud.Get<Image>("PainelRotacao");
+  }
+  // The pedals and arrows are pictures the pointer holds; the handbrake is a button held down.
+  if (m->RCCCanvas) {
+    auto* t = m->RCCCanvas->AddComponent<ControlesToque>();
+    t->cockpit = m;
+    auto held = [](const Ref<Image>& picture) -> Selectable* {
+      return picture ? picture->gameObject()->AddComponent<Selectable>() : nullptr;
+    };
+    t->Acelerador = held(m->Acelerador);
+    t->Freio = held(m->Freio);
+    t->SetaEsq = held(m->SetaEsq);
+    t->SetaDir = held(m->SetaDir);
+    if (Button* fd = hud.Get<Button>("FDMao")) t->LigarFreioDeMao(*fd);
   }
   // MAIS opens and closes the group of secondary actions.
   if (Button* mais = hud.Get<Button>("BotaoMais")) {

@@ -1,0 +1,28 @@
+#pragma once
+// The on-screen pedals, arrows and handbrake: held by a finger or the mouse, they drive the
+// vehicle being driven as the keys do. Several can be held at once (one finger each).
+#include "platform/engine/object.h"
+#include "platform/ui/widgets.h"
+
+namespace estrada {
+
+class Manager_Truck;
+
+class ControlesToque : public Component {
+ public:
+  Ref<Manager_Truck> cockpit;
+  Ref<Selectable> Acelerador, Freio, SetaEsq, SetaDir;
+
+  // The handbrake is a button of the HUD: pulled while a pointer holds it down.
+  void LigarFreioDeMao(Button& botao);
+  void Update() override;
+
+ private:
+  // Whether a pedal was held last frame: its release lets go of the input once, and the keys
+  // and the console drive freely while nothing on the screen is held.
+  bool segurando_ = false;
+  Ref<Button> freio_de_mao_;
+  bool mao_puxada_ = false;
+};
+
+}  // namespace estrada
