@@ -213,4 +213,46 @@ std::optional<NetMessage> DecodeMessage(int connection, std::span<const uint8_t>
   return m;
 }
 
+bool AppendToStateBundle(std::vector<uint8_t>& bundle, std::span<const uint8_t> stateMessage) {
+  if (stateMessage.empty() || stateMessage[0] != static_cast<uint8_t>(MessageKind::State) ||
+      stateMessage.size() > 0xFFFF) {
+    return false;
+  }
+  if (bundle.empty()) bundle.push_back(kStateBundleKind);
+  const auto n = static_cast<uint16_t>(stateMessage.size());
+  bundle.push_back(static_cast<uint8_t>(n & 0xFF));
+  bundle.push_back(static_cast<uint8_t>(n >> 8));
+  bundle.insert(bundle.end(), stateMessage.begin(), stateMessage.end());
+  return true;
+}
+
+bool SplitStateBundle(std::span<const uint8_t> packet,
+                      std::vector<std::span<const uint8_t>>& records, std::string* error) {
+  records.clear();
+  auto fail = [&](const std::string& why) {
+    records.clear();
+    if (error) *error = "state bundle: " + why;
+    return false;
+  };
+  if (packet.empty() || packet[0] != kStateBundleKind) return fail("not a state bundle");
+  size_t at = kStateBundleOverhead;
+  while (at < packet.size()) {
+    if (packet.size() - at < kStateBundleRecordOverhead)
+      return fail("cut length at " + std::to_string(at));
+    const size_t n = packet[at] | (static_cast<size_t>(packet[at + 1]) << 8);
+    at += kStateBundleRecordOverhead;
+    if (n == 0 || n > packet.size() - at) {
+      return fail("record of " + std::to_string(n) + " bytes at " + std::to_string(at) + ", " +
+                  std::to_string(packet.size() - at) + " left");
+    }
+    if (packet[at] != static_cast<uint8_t>(MessageKind::State)) {
+      return fail("record " + std::to_string(records.size()) + " is no state record");
+    }
+    records.push_back(packet.subspan(at, n));
+    at += n;
+  }
+  if (records.empty()) return fail("no records");
+  return true;
+}
+
 }  // namespace estrada

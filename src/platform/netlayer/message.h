@@ -15,6 +15,9 @@
 //   Rpc        uint32 netId, uint8 component, uint8 rpc, rest = arguments
 //   Transform  uint32 netId, uint32 tick, vector3 position, quaternion rotation, vector3 velocity
 //
+// Two kinds carry many records in one packet, server -> client: the movement batch (kind 11,
+// network_transform.h) and the state bundle (kind 12, below).
+//
 // netId 0 is "no object" and never travels. `owner` is a connection id, or -1 for objects the
 // server owns. A packet that is short, long, of an unknown kind or has a field out of range is
 // dropped whole.
@@ -32,7 +35,7 @@
 namespace estrada {
 
 // Bumped whenever any layout below changes; both ends must agree.
-inline constexpr uint32_t kNetProtocolVersion = 1;
+inline constexpr uint32_t kNetProtocolVersion = 2;
 // Connection id meaning "owned by the server itself".
 inline constexpr int32_t kServerOwner = -1;
 
@@ -251,5 +254,23 @@ LogLimiter& RemoteInputLog();
 std::optional<NetMessage> DecodeMessage(int connection, std::span<const uint8_t> packet);
 // The same without logging, for callers that report themselves.
 std::optional<NetMessage> DecodeMessage(std::span<const uint8_t> packet, std::string* error);
+
+// The state records one client is due in one pass of the server, in as few packets as they fit:
+// a packet per record cost the server an ENet packet (two allocations and a copy) for every
+// record and client, which grew with the square of the players. Reliable and ordered like the
+// records it carries; their order inside is the order they were made in.
+//   uint8 kind (kStateBundleKind), then per record: uint16 length, that many bytes of one State
+//   message (its kind byte included)
+inline constexpr uint8_t kStateBundleKind = 12;
+// The bundle's own bytes and one record's length field.
+inline constexpr size_t kStateBundleOverhead = 1, kStateBundleRecordOverhead = 2;
+// Appends one encoded State message (starting the bundle when `bundle` is empty). False, with
+// `bundle` unchanged, when the record is no State message or longer than a length can say.
+bool AppendToStateBundle(std::vector<uint8_t>& bundle, std::span<const uint8_t> stateMessage);
+// The records of a bundle, as they were appended. False (with `error`, `records` cleared) when
+// the packet is no bundle, is empty, or its lengths do not add up to its size exactly, or one of
+// its records is no State message: nothing of such a packet is applied.
+bool SplitStateBundle(std::span<const uint8_t> packet,
+                      std::vector<std::span<const uint8_t>>& records, std::string* error);
 
 }  // namespace estrada

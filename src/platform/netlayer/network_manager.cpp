@@ -600,6 +600,24 @@ bool StateDue(double phase01, float interval, double previous, double now) {
   return std::floor((now + phase) / interval) > std::floor((previous + phase) / interval);
 }
 
+// Which of `tiers` are due in the pass at `now` (bit i for tier i, the first 32 of them).
+uint32_t DueTiers(std::span<const StateTier> tiers, double phase01, double previous, double now) {
+  uint32_t due = 0;
+  for (size_t i = 0; i < std::min<size_t>(tiers.size(), 32); ++i)
+    if (StateDue(phase01, tiers[i].interval, previous, now)) due |= 1u << i;
+  return due;
+}
+
+// Whether the tier that `distance` falls in is due, from DueTiers' answer.
+bool DueAt(std::span<const StateTier> tiers, uint32_t due, float distance, double phase01,
+           double previous, double now) {
+  for (size_t i = 0; i < tiers.size(); ++i) {
+    if (distance > tiers[i].upTo) continue;
+    return i < 32 ? (due >> i & 1) != 0 : StateDue(phase01, tiers[i].interval, previous, now);
+  }
+  return false;  // out of range: the changes wait, folded, in `pending`
+}
+
 }  // namespace
 
 void NetworkManager::ServerStatePass() {
@@ -619,57 +637,91 @@ void NetworkManager::ServerStatePass() {
     const ServerObject* o = bySlot_[slot];
     NetworkIdentity* id = o ? o->get() : nullptr;
     if (!id) continue;
-    passObjects_[slot] = {id, id->netId_, id->transform().position(), StatePhase(id->netId_)};
+    const double phase = StatePhase(id->netId_);
+    passObjects_[slot] = {id, id->netId_, id->transform().position(), phase,
+                          DueTiers(defaults, phase, previous, now)};
   }
-  // Fold this pass's changes into every client's pending changes.
+  // This pass's changes, once: which component of which object, which variables.
+  passChanges_.clear();
   for (uint32_t slot = 0; slot < slotCount_; ++slot) {
     const PassObject& o = passObjects_[slot];
     if (!o.id) continue;
     const size_t count = o.id->behaviours_.size();
     for (size_t i = 0; i < count; ++i) {
       NetworkBehaviour* b = o.id->behaviours_[i];
-      const SyncMask dirty = b->syncDirty_;
-      if (dirty == 0) continue;
+      if (b->syncDirty_ == 0) continue;
+      passChanges_.push_back({slot, static_cast<uint8_t>(i), b->syncDirty_});
       b->syncDirty_ = 0;
-      for (auto& [c, conn] : targets) {
-        if (conn->pending.size() < slotCount_) conn->pending.resize(slotCount_);
-        Pending& p = conn->pending[slot];
-        if (p.netId != o.netId) {
-          p.netId = o.netId;
-          p.any = 0;
-          p.masks.assign(count, 0);
-        } else if (p.masks.size() < count) {
-          p.masks.resize(count, 0);
-        }
-        p.masks[i] |= dirty;
-        p.any |= dirty;
-      }
     }
   }
+  // A client's records of this pass go out bundled, in the order they are made; one that would
+  // not fit a bundle goes alone, after the bundle before it.
+  std::vector<uint8_t>& bundle = stateBundle_;
+  size_t bundled = 0;
+  auto flush = [&](int c, Connection& conn) {
+    if (bundled == 1) {  // a bundle of one would only add its framing
+      SendBytesTo(c, conn, NetChannel::Reliable,
+                  std::span(bundle).subspan(kStateBundleOverhead + kStateBundleRecordOverhead));
+    } else if (bundled > 1) {
+      SendBytesTo(c, conn, NetChannel::Reliable, bundle);
+    }
+    bundle.clear();
+    bundled = 0;
+  };
+  auto send = [&](int c, Connection& conn, std::span<const uint8_t> record) {
+    const size_t framed = kStateBundleRecordOverhead + record.size();
+    if (kStateBundleOverhead + framed > kBatchPacketBytes) {
+      flush(c, conn);
+      SendBytesTo(c, conn, NetChannel::Reliable, record);
+      return;
+    }
+    if (bundle.size() + framed > kBatchPacketBytes) flush(c, conn);
+    AppendToStateBundle(bundle, record);
+    ++bundled;
+  };
   for (auto& [c, connPtr] : targets) {
     Connection& conn = *connPtr;
+    // Fold the pass's changes into what this client has not been sent; each client walks only
+    // the objects it has something pending of, not every object there is.
+    if (conn.pending.size() < slotCount_) conn.pending.resize(slotCount_);
+    for (const PassChange& change : passChanges_) {
+      Pending& p = conn.pending[change.slot];
+      const PassObject& o = passObjects_[change.slot];
+      if (p.netId != o.netId) {
+        p.netId = o.netId;
+        p.any = 0;
+        p.masks.assign(o.id->behaviours_.size(), 0);
+      } else if (p.masks.size() <= change.component) {
+        p.masks.resize(o.id->behaviours_.size(), 0);
+      }
+      if (!p.listed) {
+        p.listed = true;
+        conn.pendingSlots.push_back(change.slot);
+      }
+      p.masks[change.component] |= change.mask;
+      p.any |= change.mask;
+    }
+    // In slot order, as the records always went.
+    std::sort(conn.pendingSlots.begin(), conn.pendingSlots.end());
     Vec3 focus{};
     const bool hasFocus = Focus(conn, focus);
-    const uint32_t slots =
-        std::min<uint32_t>(slotCount_, static_cast<uint32_t>(conn.pending.size()));
-    for (uint32_t slot = 0; slot < slots; ++slot) {
+    size_t kept = 0;
+    for (const uint32_t slot : conn.pendingSlots) {
       Pending& p = conn.pending[slot];
-      if (p.any == 0) continue;
-      const PassObject& o = passObjects_[slot];
-      if (!o.id || o.netId != p.netId) {  // gone: its changes go with it
+      const PassObject* live = slot < slotCount_ ? &passObjects_[slot] : nullptr;
+      if (p.any == 0 || !live || !live->id || live->netId != p.netId) {
+        // Sent, or gone (its changes go with it).
         p.any = 0;
         std::fill(p.masks.begin(), p.masks.end(), SyncMask{0});
+        p.listed = false;
         continue;
       }
+      const PassObject& o = *live;
       // The variables due for this client now: all of them for its own objects; the others by
       // distance, under the component's tiers or the manager's near and far rule.
       const bool weighed = hasFocus && o.id->owner_ != c;
       const float d = weighed ? Distance(focus, o.position) : 0;
-      auto due = [&](std::span<const StateTier> tiers) {
-        for (const StateTier& t : tiers)
-          if (d <= t.upTo) return StateDue(o.phase, t.interval, previous, now);
-        return false;  // out of range: the changes wait, folded, in `pending`
-      };
+      const bool defaultDue = weighed && DueAt(defaults, o.defaultsDue, d, o.phase, previous, now);
       const size_t count = std::min(p.masks.size(), o.id->behaviours_.size());
       SyncMask left = 0;
       for (size_t component = 0; component < p.masks.size(); ++component) {
@@ -679,28 +731,41 @@ void NetworkManager::ServerStatePass() {
           mask = 0;
           continue;
         }
-        SyncMask send = mask;
+        SyncMask sending = mask;
         if (weighed) {
-          const NetworkBehaviour* b = o.id->behaviours_[component];
-          std::span<const StateTier> tiers = b->stateTiers();
-          const SyncMask tiered = tiers.empty() ? 0 : b->tieredBits();
-          send = (due(defaults) ? send & ~tiered : 0) |
-                 (!tiers.empty() && due(tiers) ? send & tiered : 0);
+          NetworkBehaviour* b = o.id->behaviours_[component];
+          NetworkBehaviour::PassTiers& own = b->passTiers_;
+          if (own.pass != statePasses_) {
+            own.pass = statePasses_;
+            own.tiers = b->stateTiers();
+            own.bits = own.tiers.empty() ? 0 : b->tieredBits();
+            own.due = DueTiers(own.tiers, o.phase, previous, now);
+          }
+          const bool ownDue =
+              !own.tiers.empty() && DueAt(own.tiers, own.due, d, o.phase, previous, now);
+          sending = (defaultDue ? sending & ~own.bits : 0) | (ownDue ? sending & own.bits : 0);
         }
-        if (send != 0) {
+        if (sending != 0) {
           const std::vector<uint8_t>* bytes =
-              EncodeStateOnce(o, slot, static_cast<uint8_t>(component), send);
+              EncodeStateOnce(o, slot, static_cast<uint8_t>(component), sending);
           if (!bytes) {
             mask = 0;
             continue;
           }
-          SendBytesTo(c, conn, NetChannel::Reliable, *bytes);
-          mask &= ~send;
+          send(c, conn, *bytes);
+          mask &= ~sending;
         }
         left |= mask;
       }
       p.any = left;
+      if (left != 0) {
+        conn.pendingSlots[kept++] = slot;
+      } else {
+        p.listed = false;
+      }
     }
+    conn.pendingSlots.resize(kept);
+    flush(c, conn);
   }
 }
 
@@ -743,10 +808,13 @@ void NetworkManager::ServerTransformPass(double dt) {
   const double now = engine().time().unscaledTime;
   const uint32_t tick =
       static_cast<uint32_t>(std::llround(engine().time().time / kSnapshotTickSeconds));
+  // Each moving object's entry is encoded once, then copied into the batch of every client
+  // that gets it.
   struct Moving {
     NetworkIdentity* id;
     NetworkTransform* nt;
     uint32_t slot;
+    TransformEntryBytes entry;
   };
   std::vector<Moving> moving;
   for (auto& [netId, ref] : serverObjects_) {
@@ -754,7 +822,9 @@ void NetworkManager::ServerTransformPass(double dt) {
     NetworkTransform* nt = id ? ref.movement.get() : nullptr;
     if (!nt) continue;
     if (nt->HasAuthority()) nt->SampleIfDue(now, tick);
-    if (nt->latest()) moving.push_back({id, nt, ref.slot});
+    if (!nt->latest()) continue;
+    moving.push_back({id, nt, ref.slot, {}});
+    EncodeTransformEntry(*nt->latest(), moving.back().entry);
   }
   if (moving.empty()) return;
   RefreshFocus();
@@ -762,11 +832,10 @@ void NetworkManager::ServerTransformPass(double dt) {
   const size_t maxEntries = std::max<size_t>(1, budget / kTransformBatchEntryBytes);
   struct Candidate {
     double priority;
-    const TransformSnapshot* snap;
+    const Moving* moving;
     Relay* relay;
   };
   std::vector<Candidate> candidates;
-  std::vector<TransformSnapshot> batch;
   std::vector<uint8_t> bytes;
   for (auto& [conn, c] : connections_) {
     if (!c.ready || (host_ && conn == kHostConnection)) continue;
@@ -783,7 +852,7 @@ void NetworkManager::ServerTransformPass(double dt) {
       if (r.sent && snap.tick <= r.lastTick) continue;
       const double d = hasFocus ? Distance(focus, snap.position) : 0.0;
       r.priority += dt / (1.0 + d / priorityDistance);
-      candidates.push_back({r.priority, &snap, &r});
+      candidates.push_back({r.priority, &m, &r});
     }
     if (candidates.empty()) continue;
     if (candidates.size() > maxEntries) {
@@ -794,15 +863,16 @@ void NetworkManager::ServerTransformPass(double dt) {
     }
     const size_t perPacket = (kBatchPacketBytes - 3) / kTransformBatchEntryBytes;
     for (size_t at = 0; at < candidates.size(); at += perPacket) {
-      batch.clear();
-      for (size_t i = at; i < std::min(candidates.size(), at + perPacket); ++i) {
-        batch.push_back(*candidates[i].snap);
-        candidates[i].relay->priority = 0;
-        candidates[i].relay->lastTick = candidates[i].snap->tick;
-        candidates[i].relay->sent = true;
-      }
+      const size_t end = std::min(candidates.size(), at + perPacket);
       bytes.clear();
-      EncodeTransformBatch(batch, bytes);
+      BeginTransformBatch(static_cast<uint16_t>(end - at), bytes);
+      for (size_t i = at; i < end; ++i) {
+        const Candidate& chosen = candidates[i];
+        bytes.insert(bytes.end(), chosen.moving->entry.begin(), chosen.moving->entry.end());
+        chosen.relay->priority = 0;
+        chosen.relay->lastTick = chosen.moving->nt->latest()->tick;
+        chosen.relay->sent = true;
+      }
       SendBytesTo(conn, c, NetChannel::Unreliable, bytes);
     }
   }
@@ -855,6 +925,16 @@ void NetworkManager::ClientPoll() {
 }
 
 void NetworkManager::ClientHandle(std::span<const uint8_t> bytes) {
+  if (!bytes.empty() && bytes[0] == kStateBundleKind) {
+    std::vector<std::span<const uint8_t>> records;
+    std::string error;
+    if (!SplitStateBundle(bytes, records, &error)) {
+      Log::Warning("dropped malformed packet from the server: " + error);
+      return;
+    }
+    for (std::span<const uint8_t> record : records) ClientHandle(record);
+    return;
+  }
   if (!bytes.empty() && bytes[0] == kTransformBatchKind) {
     std::vector<TransformSnapshot> entries;
     std::string error;

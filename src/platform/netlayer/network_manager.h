@@ -144,6 +144,13 @@ class NetworkManager : public Component, public Subsystem {
     uint32_t netId = 0;           // the object now in this slot; another one starts afresh
     SyncMask any = 0;             // the union of `masks`
     std::vector<SyncMask> masks;  // dirty bits by component
+    bool listed = false;          // in the connection's `pendingSlots`
+  };
+  // One component's changes made since the last state pass.
+  struct PassChange {
+    uint32_t slot = 0;
+    uint8_t component = 0;
+    SyncMask mask = 0;
   };
   // One state record encoded in the current pass, shared by every client that needs it.
   struct EncodedState {
@@ -161,7 +168,8 @@ class NetworkManager : public Component, public Subsystem {
     NetworkIdentity* id = nullptr;
     uint32_t netId = 0;
     Vec3 position{};
-    double phase = 0;  // 0..1: its own moment within every held interval
+    double phase = 0;          // 0..1: its own moment within every held interval
+    uint32_t defaultsDue = 0;  // which of the near and far rule's tiers are due this pass
   };
   struct Connection {
     bool introduced = false;  // Connect received
@@ -173,8 +181,9 @@ class NetworkManager : public Component, public Subsystem {
     // Where this client is, as the passes weigh distance: its first moving object, else its
     // player object. Found once a pass for every connection.
     Ref<NetworkIdentity> focus;
-    // Changes not yet sent to this client, by ServerObject::slot.
+    // Changes not yet sent to this client, by ServerObject::slot, and the slots that hold any.
     std::vector<Pending> pending;
+    std::vector<uint32_t> pendingSlots;
   };
 
   Engine& engine() const { return gameObject()->engine(); }
@@ -234,9 +243,11 @@ class NetworkManager : public Component, public Subsystem {
   uint32_t slotCount_ = 0;
   // The state pass's scratch, kept for its buffers.
   uint64_t statePasses_ = 0;
-  std::vector<PassObject> passObjects_;   // by slot
+  std::vector<PassObject> passObjects_;  // by slot
+  std::vector<PassChange> passChanges_;
   std::vector<SlotEncodings> encodings_;  // by slot
   NetMessage stateScratch_ = StateMessage{};
+  std::vector<uint8_t> stateBundle_;  // the records of one client's pass
   std::map<uint32_t, Ref<NetworkIdentity>> clientObjects_;
   std::vector<Ref<NetworkIdentity>> sceneIdentities_;
   Ref<GameObject> localPlayer_;

@@ -64,20 +64,33 @@ Quat UnpackRotation(uint32_t packed) {
   return Quat{c[0], c[1], c[2], c[3]}.normalized();
 }
 
-void EncodeTransformBatch(std::span<const TransformSnapshot> entries, std::vector<uint8_t>& out) {
-  const size_t n = std::min<size_t>(entries.size(), 65535);
+void BeginTransformBatch(uint16_t count, std::vector<uint8_t>& out) {
   out.push_back(kTransformBatchKind);
   WriteStream s(out);
-  uint16_t count = static_cast<uint16_t>(n);
   SerializeUint16(s, count);
+}
+
+void EncodeTransformEntry(const TransformSnapshot& entry, TransformEntryBytes& out) {
+  std::vector<uint8_t> bytes;
+  bytes.reserve(kTransformBatchEntryBytes);
+  WriteStream s(bytes);
+  TransformSnapshot e = entry;
+  uint32_t rot = PackRotation(e.rotation);
+  SerializeUint32(s, e.netId);
+  SerializeUint32(s, e.tick);
+  SerializeVector3(s, e.position);
+  SerializeUint32(s, rot);
+  SerializeVector3(s, e.velocity);
+  std::copy(bytes.begin(), bytes.end(), out.begin());
+}
+
+void EncodeTransformBatch(std::span<const TransformSnapshot> entries, std::vector<uint8_t>& out) {
+  const size_t n = std::min<size_t>(entries.size(), 65535);
+  BeginTransformBatch(static_cast<uint16_t>(n), out);
+  TransformEntryBytes entry;
   for (size_t i = 0; i < n; ++i) {
-    TransformSnapshot e = entries[i];
-    uint32_t rot = PackRotation(e.rotation);
-    SerializeUint32(s, e.netId);
-    SerializeUint32(s, e.tick);
-    SerializeVector3(s, e.position);
-    SerializeUint32(s, rot);
-    SerializeVector3(s, e.velocity);
+    EncodeTransformEntry(entries[i], entry);
+    out.insert(out.end(), entry.begin(), entry.end());
   }
 }
 

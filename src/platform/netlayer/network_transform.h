@@ -9,6 +9,7 @@
 // nearest vehicles first (see NetworkManager); the batch layout lives here:
 //   uint8 kind (kTransformBatchKind), uint16 count, then per entry:
 //   uint32 netId, uint32 tick, vector3 position, uint32 packed rotation, vector3 velocity
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <optional>
@@ -41,6 +42,11 @@ Quat UnpackRotation(uint32_t packed);
 
 // Appends one batch packet. Entries past 65535 are not written.
 void EncodeTransformBatch(std::span<const TransformSnapshot> entries, std::vector<uint8_t>& out);
+// The same in two steps, for a sender that encodes each entry once and copies it into the
+// batches of many receivers: the packet's head for `count` entries, then each entry's bytes.
+using TransformEntryBytes = std::array<uint8_t, kTransformBatchEntryBytes>;
+void EncodeTransformEntry(const TransformSnapshot& entry, TransformEntryBytes& out);
+void BeginTransformBatch(uint16_t count, std::vector<uint8_t>& out);
 // Decodes a whole batch packet; false (with `error`) when it is short, long or non-finite.
 bool DecodeTransformBatch(std::span<const uint8_t> packet, std::vector<TransformSnapshot>& out,
                           std::string* error);

@@ -162,5 +162,51 @@ TEST(Message, oversized_messages_are_not_encoded) {
   EXPECT_NE(error.find("exceeds the packet limit"), std::string::npos);
 }
 
+TEST(StateBundle, records_come_out_as_they_went_in_and_a_bundle_that_does_not_add_up_is_refused) {
+  const Bytes a = EncodeMessage(StateMessage{42, 1, Bytes{1, 2, 3}});
+  const Bytes b = EncodeMessage(StateMessage{7, 0, Bytes{}});
+  Bytes bundle;
+  ASSERT_TRUE(AppendToStateBundle(bundle, a));
+  ASSERT_TRUE(AppendToStateBundle(bundle, b));
+  EXPECT_FALSE(AppendToStateBundle(bundle, EncodeMessage(DespawnMessage{3})));
+  EXPECT_EQ(bundle.size(), 1 + 2 + a.size() + 2 + b.size());
+  EXPECT_EQ((Bytes{bundle[0], bundle[1], bundle[2]}),
+            (Bytes{kStateBundleKind, static_cast<uint8_t>(a.size()), 0}));
+  std::vector<std::span<const uint8_t>> records;
+  std::string error;
+  ASSERT_TRUE(SplitStateBundle(bundle, records, &error)) << error;
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(Bytes(records[0].begin(), records[0].end()), a);
+  EXPECT_EQ(Bytes(records[1].begin(), records[1].end()), b);
+
+  const uint8_t state = static_cast<uint8_t>(MessageKind::State);
+  Bytes despawnInside = {kStateBundleKind, 5, 0};
+  const Bytes despawn = EncodeMessage(DespawnMessage{3});
+  despawnInside.insert(despawnInside.end(), despawn.begin(), despawn.end());
+  Bytes cutLast = bundle;
+  cutLast.pop_back();
+  Bytes oneOver = bundle;
+  oneOver.push_back(0);
+  const std::pair<const char*, Bytes> bad[] = {
+      {"empty packet", {}},
+      {"another kind", a},
+      {"no records", {kStateBundleKind}},
+      {"a length cut in half", {kStateBundleKind, 1}},
+      {"a record of no bytes", {kStateBundleKind, 0, 0}},
+      {"a record past the end", {kStateBundleKind, 9, 0, state}},
+      {"the last record cut", cutLast},
+      {"a byte after the last record", oneOver},
+      {"a record of another kind", despawnInside},
+  };
+  for (const auto& [why, packet] : bad) {
+    SCOPED_TRACE(why);
+    error.clear();
+    records.assign(1, std::span<const uint8_t>());
+    EXPECT_FALSE(SplitStateBundle(packet, records, &error));
+    EXPECT_TRUE(records.empty());
+    EXPECT_NE(error.find("state bundle"), std::string::npos);
+  }
+}
+
 }  // namespace
 }  // namespace estrada

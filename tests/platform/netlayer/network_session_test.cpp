@@ -200,10 +200,13 @@ TEST_F(Session, malformed_packets_are_dropped_and_the_server_keeps_serving) {
                                               std::vector<uint8_t>(kMaxPacketBytes + 1, 8)));
   // And the server sends client 2 a broken movement batch.
   host.nm->server()->Send(2, NetChannel::Unreliable, std::vector<uint8_t>{kTransformBatchKind, 9});
+  // And a state bundle whose record runs past its end.
+  host.nm->server()->Send(2, NetChannel::Reliable, std::vector<uint8_t>{kStateBundleKind, 9, 0, 7});
   RunFrames(all(), 6);
   EXPECT_TRUE(Logged("dropped malformed packet from connection 1"));
   EXPECT_TRUE(Logged("CmdSetHorn with malformed arguments"));
   EXPECT_TRUE(Logged("dropped malformed packet from the server: transform batch"));
+  EXPECT_TRUE(Logged("dropped malformed packet from the server: state bundle"));
   EXPECT_EQ(host.nm->readyConnections().size(), 3u);
   c1.OwnVehicle()->CmdSetHorn(true);
   c2.chat->CmdMsg("ainda aqui", "Bia");
@@ -314,6 +317,31 @@ TEST_F(Session, changes_held_for_a_removed_object_never_reach_the_one_in_its_pla
     EXPECT_EQ(id->GetComponent<Placa>()->records, 0) << "no record of what the other one held";
     EXPECT_EQ(id->GetComponent<Placa>()->otherRecords, 0);
   }
+}
+
+TEST_F(Session, the_state_records_of_one_pass_reach_a_client_in_shared_packets) {
+  const int kPlaca = RegisterPlaca(all());
+  constexpr int kObjects = 60;
+  std::vector<Placa*> placas;
+  for (int i = 0; i < kObjects; ++i) {
+    GameObject* g = host.nm->InstantiatePrefab(kPlaca, {1, 0, static_cast<float>(i % 5)});
+    ASSERT_TRUE(host.nm->Spawn(g));
+    placas.push_back(g->GetComponent<Placa>());
+  }
+  RunFrames(all(), 6);
+  const uint64_t packetsBefore = host.nm->stats().packetsSent;
+  for (Placa* p : placas) p->Set(7);
+  RunFrames(all(), 6);
+  for (Peer* peer : {&c1, &c2}) {
+    for (Placa* p : placas) {
+      NetworkIdentity* id = peer->nm->FindObject(p->netId());
+      ASSERT_NE(id, nullptr);
+      EXPECT_EQ(id->GetComponent<Placa>()->valor, 7);
+      EXPECT_EQ(id->GetComponent<Placa>()->records, 1);
+    }
+  }
+  // One packet per record would be 120 for the two clients, before any movement.
+  EXPECT_LT(host.nm->stats().packetsSent - packetsBefore, 30u);
 }
 
 TEST(NetworkRefusals, commands_and_rpcs_that_reach_the_wrong_peer_are_refused_by_name) {
