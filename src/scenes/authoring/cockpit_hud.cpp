@@ -637,9 +637,6 @@ Manager_Truck* BuildCockpitHud(Engine& e, Transform* canvas) {
     *start2 = h.Panel(c, "IniciarFiscalização" + sfx + "2", {640, 200, 400, 80});
     *go2 = h.Btn(&(*start2)->transform(), "Fiscalizar" + sfx + "2", "FISCALIZAÇÃO",
                  {200, 40, 300, 60});
-    *screen = h.Panel(c, "CanvasFiscalização" + sfx, {640, 360, 600, 200});
-    h.Txt(&(*screen)->transform(), "CanvasFiscalização" + sfx + "Texto", "FISCALIZANDO...",
-          {300, 100, 560, 60}, 30);
     *icon1 = e.CreateObject("IconeFiscalização" + sfx);
     *icon2 = e.CreateObject("IconeFiscalização" + sfx + "2");
     Ref<GameObject> found = h.Panel(c, "MultaAleatorio" + sfx + "0", {640, 360, 600, 260});
@@ -651,6 +648,12 @@ Manager_Truck* BuildCockpitHud(Engine& e, Transform* canvas) {
     h.Txt(&nothing->transform(), "Nada" + sfx + "Texto", "NADA IRREGULAR", {300, 180, 560, 60});
     *clean = h.Btn(&nothing->transform(), "EncontrouNada" + sfx, "OK", {300, 60, 260, 56});
     *outcomes = {found, nothing};
+    // The inspection in progress stands over its outcome, which shows from the press: the
+    // verdict and its button are read once the 3 s of inspecting are over.
+    *screen = h.Panel(c, "CanvasFiscalização" + sfx, {640, 360, 600, 260}, false,
+                      {0.05f, 0.05f, 0.08f, 1});
+    h.Txt(&(*screen)->transform(), "CanvasFiscalização" + sfx + "Texto", "FISCALIZANDO...",
+          {300, 130, 560, 60}, 30);
   };
   inspection("", &m->IniciarFiscalização, &m->IniciarFiscalização2, &m->CanvasFiscalização,
              &m->IconeFiscalização, &m->IconeFiscalização2, &m->MultaAleatorio, &m->Fiscalizar,
