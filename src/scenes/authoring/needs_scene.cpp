@@ -516,7 +516,8 @@ void Servicos(Engine& e, Transform* group, const RegionMap& map, Manager_Truck& 
   Ref<Button> dorme[3] = {m.DormePosto, m.DormePosto2, m.DormePosto3};
   Vec3* pos[3] = {&m.PosicaoPosto1, &m.PosicaoPosto2, &m.PosicaoPosto3};
   Quat* rot[3] = {&m.RotacaoPosto1, &m.RotacaoPosto2, &m.RotacaoPosto3};
-  ui::SetBox(m.CanvasDormir.get(), {640, 210, 420, 120});
+  // Above the pump's panel: a truck on the forecourt's far end stands in both places at once.
+  ui::SetBox(m.CanvasDormir.get(), {640, 350, 420, 120});
   if (m.CanvasDormir)
     ui::MakeText(e, &m.CanvasDormir->transform(), "CanvasDormirTexto",
                  "DESCANSAR ATÉ AS 06:15?", {210, 95, 400, 30}, 18);
