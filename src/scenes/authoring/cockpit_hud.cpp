@@ -394,6 +394,7 @@ Manager_Truck* BuildCockpitHud(Engine& e, Transform* canvas) {
     t->Freio = held(m->Freio);
     t->SetaEsq = held(m->SetaEsq);
     t->SetaDir = held(m->SetaDir);
+    t->Volante = held(m->Volante);
     if (Button* fd = hud.Get<Button>("FDMao")) t->LigarFreioDeMao(*fd);
   }
   // MAIS opens and closes the group of secondary actions.
