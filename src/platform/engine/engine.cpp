@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <unordered_map>
 
 #include "platform/engine/log.h"
 
@@ -325,18 +326,30 @@ void Engine::DestroyNow(GameObject* go) {
     }
   PurgeDead();
   go->transform().SetParent(nullptr, false);
-  // Children first, so that no transform is freed while a child still points at it.
-  for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
-    GameObject* g = *it;
-    auto found = std::find_if(objects_.begin(), objects_.end(),
-                              [g](const std::unique_ptr<GameObject>& p) { return p.get() == g; });
-    if (found != objects_.end()) {
-      for (Transform* ch : g->transform().children()) ch->parent_ = nullptr;
-      g->transform().children_.clear();
-      if (g->transform().parent_) std::erase(g->transform().parent_->children_, &g->transform());
-      g->transform().parent_ = nullptr;
-      objects_.erase(found);
+  // The subtree out of the object list in one sweep: searching the list once per object made a
+  // player leaving a full server (hundreds of objects among tens of thousands) take milliseconds.
+  std::unordered_map<const GameObject*, size_t> place;
+  place.reserve(subtree.size());
+  for (size_t i = 0; i < subtree.size(); ++i) place.emplace(subtree[i], i);
+  std::vector<std::unique_ptr<GameObject>> leaving(subtree.size());
+  size_t kept = 0;
+  for (auto& p : objects_) {
+    if (auto found = place.find(p.get()); found != place.end()) {
+      leaving[found->second] = std::move(p);
+    } else {
+      objects_[kept++] = std::move(p);
     }
+  }
+  objects_.resize(kept);
+  // Children first, so that no transform is freed while a child still points at it.
+  for (size_t i = subtree.size(); i-- > 0;) {
+    if (!leaving[i]) continue;
+    GameObject* g = leaving[i].get();
+    for (Transform* ch : g->transform().children()) ch->parent_ = nullptr;
+    g->transform().children_.clear();
+    if (g->transform().parent_) std::erase(g->transform().parent_->children_, &g->transform());
+    g->transform().parent_ = nullptr;
+    leaving[i].reset();
   }
 }
 
