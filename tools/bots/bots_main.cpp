@@ -1,11 +1,12 @@
 // estrada-bots: a load run of N players against one real estrada-server on UDP loopback.
 //
-//   estrada-bots [--bots 150] [--port 7020] [--seconds 30] [--spacing 30] [--server PATH]
+//   estrada-bots [--bots 150] [--port 7020] [--seconds 30] [--spacing 30] [--processes K]
+//                [--server PATH]
 //
 // Starts the server (`estrada-server -port<P>`, its log in estrada-bots-server.log), then runs
-// N bots in this process, each its own engine and its own ENet client, as a game on a player's
-// device runs the online scene: the player object asks for the vehicle, the server creates it
-// owned by the bot, and ActivateCar wakes it. Each bot drives its vehicle in circles on a flat
+// N bots shared among K processes (by default one per 60 bots), each bot its own engine and its
+// own ENet client, as a game on a player's device runs the online scene: the player object asks
+// for the vehicle, the server creates it owned by the bot, and ActivateCar wakes it. Each bot drives its vehicle in circles on a flat
 // ground with every networked vehicle component running its timers: movement sync, the ghost
 // state (each bot turns ghost now and then, as at a bus station, and drives on out of it) and,
 // on buses, the passenger report, whose figures the bot shows and hides now and then; the
@@ -73,6 +74,7 @@ struct Options {
   int port = 7020;
   double seconds = 30;
   float spacing = 30;  // metres between the bots' circuits
+  int processes = 0;   // 0: one per kBotsPerWorker bots
   std::string server;
 };
 
@@ -323,12 +325,62 @@ bool Parse(int argc, char** argv, Options& o) {
       o.seconds = x;
     } else if (a == "--spacing" && number && x >= 0) {
       o.spacing = static_cast<float>(x);
+    } else if (a == "--processes" && number && x >= 1 && x <= 16) {
+      o.processes = static_cast<int>(x);
     } else if (a == "--server") {
       o.server = v;
     } else {
       return false;
     }
   }
+  return true;
+}
+
+// A bots process of more than this many falls behind its 30 frames a second on one core.
+constexpr int kBotsPerWorker = 60;
+
+// A worker process as the first one sees it (and, in a worker, the first one as it sees it):
+// its pid, the pipe its messages come in on, the pipe to write to it.
+struct Worker {
+  pid_t pid;
+  int up;
+  int down;
+};
+
+// What a worker tells the first process at the end of its measuring window.
+struct WorkerReport {
+  int joined = 0, still = 0;
+  double copies = 0;  // network objects, summed over its bots
+  uint64_t in = 0, out = 0, packetsIn = 0;
+  double frames = 0, window = 0, cpu = 0, speeds = 0;
+};
+
+enum class Order : char { Ready = 'R', Go = 'G', Report = 'P', Stop = 'S' };
+
+// One message: the order's byte, and for a report the report (one write, under the size a
+// pipe writes whole).
+void Send(int fd, Order order, const WorkerReport* report = nullptr) {
+  char buf[1 + sizeof(WorkerReport)];
+  buf[0] = static_cast<char>(order);
+  size_t n = 1;
+  if (report) {
+    std::memcpy(buf + 1, report, sizeof(WorkerReport));
+    n += sizeof(WorkerReport);
+  }
+  if (write(fd, buf, n) != static_cast<ssize_t>(n)) std::perror("estrada-bots: worker pipe");
+}
+
+// Whether `order` has come on `fd` (which does not block); the report with it when asked for.
+bool Receive(int fd, Order order, WorkerReport* report = nullptr) {
+  char buf[1 + sizeof(WorkerReport)];
+  const size_t want = report ? sizeof(buf) : 1;
+  const ssize_t n = read(fd, buf, want);
+  if (n <= 0) return false;
+  if (static_cast<size_t>(n) != want || buf[0] != static_cast<char>(order)) {
+    std::fprintf(stderr, "estrada-bots: unexpected message from another bots process\n");
+    return false;
+  }
+  if (report) std::memcpy(report, buf + 1, sizeof(WorkerReport));
   return true;
 }
 
@@ -339,7 +391,7 @@ int main(int argc, char** argv) {
   if (!Parse(argc, argv, o)) {
     std::fprintf(stderr,
                  "usage: estrada-bots [--bots N] [--port P] [--seconds S] [--spacing M] "
-                 "[--server PATH]\n");
+                 "[--processes K] [--server PATH]\n");
     return 2;
   }
   if (o.server.empty())
@@ -384,14 +436,57 @@ int main(int argc, char** argv) {
 
   std::vector<Signature> sigs;
   for (int n = 0; n < CatalogueVehicleCount(); ++n) sigs.push_back(SignatureOf(n));
-  std::vector<Bot> bots(static_cast<size_t>(o.bots));
-  for (int i = 0; i < o.bots; ++i) MakeBot(bots[static_cast<size_t>(i)], i, o, sigs);
+
+  // Every bot's client holds a copy of every other player's vehicle, so one process's work grows
+  // with the square of the bots and one core cannot keep 150 at their 30 frames a second: the
+  // bots are shared among worker processes, this one the first of them.
+  const int workers =
+      o.processes > 0 ? o.processes : std::max(1, (o.bots + kBotsPerWorker - 1) / kBotsPerWorker);
+  std::vector<Worker> children;
+  int worker = 0;
+  std::fflush(stdout);
+  for (int k = 1; k < workers; ++k) {
+    int up[2], down[2];
+    if (pipe(up) != 0 || pipe(down) != 0) {
+      std::fprintf(stderr, "estrada-bots: cannot make the workers' pipes\n");
+      stopServer();
+      return 1;
+    }
+    const pid_t pid = fork();
+    if (pid < 0) {
+      std::fprintf(stderr, "estrada-bots: cannot start worker %d\n", k);
+      stopServer();
+      return 1;
+    }
+    if (pid == 0) {  // the worker: its own bots, talking to the first process over its pipes
+      close(up[0]);
+      close(down[1]);
+      for (Worker& w : children) {
+        close(w.up);
+        close(w.down);
+      }
+      children.clear();
+      server = -1;  // the first process stops the server
+      worker = k;
+      children.push_back({getpid(), down[0], up[1]});
+      break;
+    }
+    close(up[1]);
+    close(down[0]);
+    fcntl(up[0], F_SETFL, O_NONBLOCK);
+    children.push_back({pid, up[0], down[1]});
+  }
+  const bool first = worker == 0;
+  const int from = o.bots * worker / workers, to = o.bots * (worker + 1) / workers;
+  std::vector<Bot> bots(static_cast<size_t>(to - from));
+  for (int i = from; i < to; ++i) MakeBot(bots[static_cast<size_t>(i - from)], i, o, sigs);
+  if (!first) fcntl(children.front().up, F_SETFL, O_NONBLOCK);  // here: the first's orders
 
   using Clock = std::chrono::steady_clock;
   const auto start = Clock::now();
   auto seconds = [&] { return std::chrono::duration<double>(Clock::now() - start).count(); };
   constexpr double kFrame = 1.0 / 30;  // seconds: each bot runs 30 frames a second
-  int connected = 0;
+  size_t connected = 0;
   auto last = Clock::now();
   auto runFrame = [&] {
     const auto now = Clock::now();
@@ -399,8 +494,7 @@ int main(int argc, char** argv) {
     last = now;
     const double t = seconds();
     // Players arrive ten a frame, as a busy server sees them.
-    for (int k = 0; k < 10 && connected < o.bots; ++k)
-      Connect(bots[static_cast<size_t>(connected++)], o.port);
+    for (int k = 0; k < 10 && connected < bots.size(); ++k) Connect(bots[connected++], o.port);
     for (Bot& b : bots) {
       if (!b.client) continue;
       Drive(b, t);
@@ -413,63 +507,126 @@ int main(int argc, char** argv) {
     for (Bot& b : bots) n += b.own && b.nm->clientConnected();
     return n;
   };
-  // Everyone joins and gets a vehicle (the light copies of the others come with it).
-  while (seconds() < 60 && owners() < o.bots) runFrame();
-  const int joined = owners();
-  std::printf("bots with their vehicle: %d of %d after %.1f s\n", joined, o.bots, seconds());
-  size_t copies = 0;
-  for (Bot& b : bots) copies += b.nm->spawnedCount();
-  std::printf("network objects per bot: %.1f\n", static_cast<double>(copies) / o.bots);
-  for (int i = 0; i < 60; ++i) runFrame();  // settle
+  // The bots keep driving while they wait for the other processes, so that the server never
+  // sees a quiet moment.
+  auto runUntil = [&](auto done, double timeout) {
+    const double until = seconds() + timeout;
+    while (!done()) {
+      if (seconds() > until) return false;
+      runFrame();
+    }
+    return true;
+  };
+  auto fail = [&](const char* why) {
+    std::fprintf(stderr, "estrada-bots: %s\n", why);
+    for (Worker& w : children) kill(w.pid, SIGTERM);
+    stopServer();
+    return 1;
+  };
 
-  std::vector<uint64_t> in0, out0;
+  // Everyone joins and gets a vehicle (the light copies of the others come with it).
+  runUntil([&] { return owners() == static_cast<int>(bots.size()); }, 60);
+  WorkerReport mine;
+  mine.joined = owners();
+  for (Bot& b : bots) mine.copies += static_cast<double>(b.nm->spawnedCount());
+  for (int i = 0; i < 60; ++i) runFrame();  // settle
+  if (first) {
+    std::vector<bool> ready(children.size(), false);
+    auto allReady = [&] {
+      for (size_t k = 0; k < children.size(); ++k)
+        if (!ready[k]) ready[k] = Receive(children[k].up, Order::Ready);
+      return std::all_of(ready.begin(), ready.end(), [](bool r) { return r; });
+    };
+    if (!runUntil(allReady, 120)) return fail("a worker process never got its bots going");
+    for (Worker& w : children) Send(w.down, Order::Go);
+  } else {
+    Send(children.front().down, Order::Ready);
+    if (!runUntil([&] { return Receive(children.front().up, Order::Go); }, 180)) return 1;
+  }
+
+  std::vector<uint64_t> in0, out0, pin0;
   for (Bot& b : bots) {
     in0.push_back(b.client ? b.client->received : 0);
     out0.push_back(b.client ? b.client->sent : 0);
+    pin0.push_back(b.client ? b.client->packetsIn : 0);
   }
-  uint64_t pin0 = 0;
-  for (Bot& b : bots) pin0 += b.client ? b.client->packetsIn : 0;
-  const double cpu0 = ServerCpuSeconds(server), wall0 = seconds();
+  const double cpu0 = first ? ServerCpuSeconds(server) : 0, wall0 = seconds();
   std::clock_t self0 = std::clock();
   long long frames = 0;
   while (seconds() - wall0 < o.seconds) {
     runFrame();
     ++frames;
   }
-  const double cpu1 = ServerCpuSeconds(server), wall1 = seconds();
-  const double selfCpu = static_cast<double>(std::clock() - self0) / CLOCKS_PER_SEC;
-  uint64_t in = 0, out = 0, pin = 0;
-  int still = 0;
+  const double cpu1 = first ? ServerCpuSeconds(server) : 0, wall1 = seconds();
+  mine.cpu = static_cast<double>(std::clock() - self0) / CLOCKS_PER_SEC;
+  mine.window = wall1 - wall0;
+  mine.frames = static_cast<double>(frames);
   for (size_t i = 0; i < bots.size(); ++i) {
-    if (!bots[i].client) continue;
-    in += bots[i].client->received - in0[i];
-    out += bots[i].client->sent - out0[i];
-    pin += bots[i].client->packetsIn;
-    still += bots[i].nm->clientConnected();
+    Bot& b = bots[i];
+    if (!b.client) continue;
+    mine.in += b.client->received - in0[i];
+    mine.out += b.client->sent - out0[i];
+    mine.packetsIn += b.client->packetsIn - pin0[i];
+    mine.still += b.nm->clientConnected();
+    if (b.own)
+      if (auto* v = b.own->GetComponent<VehicleController>()) mine.speeds += v->speed();
   }
-  pin -= pin0;
+  auto leave = [&] {
+    for (Bot& b : bots) b.nm->StopClient();
+    for (int i = 0; i < 5; ++i) runFrame();
+    bots.clear();
+  };
+  if (!first) {
+    Send(children.front().down, Order::Report, &mine);
+    runUntil([&] { return Receive(children.front().up, Order::Stop); }, 120);
+    leave();
+    return 0;
+  }
+  // The others' reports, their bots still driving until every window has closed.
+  std::vector<WorkerReport> reports(children.size());
+  std::vector<bool> reported(children.size(), false);
+  auto allReported = [&] {
+    for (size_t k = 0; k < children.size(); ++k)
+      if (!reported[k]) reported[k] = Receive(children[k].up, Order::Report, &reports[k]);
+    return std::all_of(reported.begin(), reported.end(), [](bool r) { return r; });
+  };
+  if (!runUntil(allReported, 60)) return fail("a worker process sent no report");
+  for (Worker& w : children) Send(w.down, Order::Stop);
+  WorkerReport all = mine;
+  double slowest = mine.frames / mine.window;
+  for (const WorkerReport& r : reports) {
+    all.joined += r.joined;
+    all.still += r.still;
+    all.copies += r.copies;
+    all.in += r.in;
+    all.out += r.out;
+    all.packetsIn += r.packetsIn;
+    all.cpu += r.cpu;
+    all.speeds += r.speeds;
+    slowest = std::min(slowest, r.frames / r.window);
+  }
+  std::printf("bots with their vehicle: %d of %d, in %d process%s\n", all.joined, o.bots, workers,
+              workers == 1 ? "" : "es");
+  std::printf("network objects per bot: %.1f\n", all.copies / o.bots);
   const double window = wall1 - wall0;
-  const double perPlayerIn = static_cast<double>(in) / o.bots / window;
-  const double perPlayerOut = static_cast<double>(out) / o.bots / window;
-  const double packetsPerPlayer = static_cast<double>(pin) / o.bots / window;
-  const double botFps = static_cast<double>(frames) / window;
-  std::printf("measured window: %.1f s, %d bots still connected, %.1f bot frames a second\n",
-              window, still, botFps);
+  const double perPlayerIn = static_cast<double>(all.in) / o.bots / window;
+  const double perPlayerOut = static_cast<double>(all.out) / o.bots / window;
+  const double packetsPerPlayer = static_cast<double>(all.packetsIn) / o.bots / window;
+  std::printf(
+      "measured window: %.1f s, %d bots still connected, %.1f bot frames a second (the slowest "
+      "process)\n",
+      window, all.still, slowest);
   // Each bot sends its movement from its own frames: a bots process that cannot keep its 30
   // frames a second sends less than real players would, and the server's figures read low.
-  if (botFps < 0.9 / kFrame)
+  if (slowest < 0.9 / kFrame)
     std::printf(
         "the bots process is saturated: %.1f frames a second of %.0f; the server sees "
         "less traffic than %d real players would send\n",
-        botFps, 1 / kFrame, o.bots);
-  double speeds = 0;
-  for (Bot& b : bots)
-    if (b.own)
-      if (auto* v = b.own->GetComponent<VehicleController>()) speeds += v->speed();
-  std::printf("mean speed of the bots' vehicles: %.1f km/h\n", speeds / o.bots);
+        slowest, 1 / kFrame, o.bots);
+  std::printf("mean speed of the bots' vehicles: %.1f km/h\n", all.speeds / o.bots);
   std::printf("server CPU: %.2f s over %.1f s = %.1f %% of one core\n", cpu1 - cpu0, window,
               100.0 * (cpu1 - cpu0) / window);
-  std::printf("bots process CPU: %.1f %% of one core (all %d bots)\n", 100.0 * selfCpu / window,
+  std::printf("bots processes CPU: %.1f %% of one core (all %d bots)\n", 100.0 * all.cpu / window,
               o.bots);
   std::printf("to each player: %.0f bytes/s payload = %.1f kbit/s, %.1f packets/s\n", perPlayerIn,
               perPlayerIn * 8 / 1000, packetsPerPlayer);
@@ -482,9 +639,8 @@ int main(int argc, char** argv) {
   if (!bots.empty() && bots.front().chat)
     std::printf("the first bot's newest chat line: \"%s\"\n", bots.front().chat->ms1.c_str());
 
-  for (Bot& b : bots) b.nm->StopClient();
-  for (int i = 0; i < 5; ++i) runFrame();
-  bots.clear();
+  leave();
+  for (Worker& w : children) waitpid(w.pid, nullptr, 0);
   stopServer();
-  return joined == o.bots ? 0 : 1;
+  return all.joined == o.bots ? 0 : 1;
 }
