@@ -1,6 +1,7 @@
 #include "vehicles/settings_rows.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "core/stored_keys.h"
@@ -49,12 +50,23 @@ void SettingsRows::InitializeSettings() {
     int h = static_cast<int>(defaultResolution.y / setLArr[i]);
     label->text = std::to_string(w) + " X " + std::to_string(h);
   }
-  // Each key is read just before its own call: the quality level rewrites the finer three.
+  // The finer three are read before the quality level rewrites them from its own: a shadow or
+  // anti-aliasing chosen after the level is the player's, and a start keeps it.
+  std::optional<int> sombra, anisotropico, antialiasing;
+  if (Has(keys::Shadow)) sombra = Read(keys::Shadow, 0);
+  if (Has(keys::Anisotropic)) anisotropico = Read(keys::Anisotropic, 0);
+  if (Has(keys::Antialiasing)) antialiasing = Read(keys::Antialiasing, 0);
   btn_Quality(Read(keys::Quality, 2));
-  btn_Sombra(Read(keys::Shadow, 0));
-  btn_AntrostopicFilter(Read(keys::Anisotropic, 0));
-  btn_Antialiasing(Read(keys::Antialiasing, 0));
+  if (sombra) btn_Sombra(*sombra);
+  if (anisotropico) btn_AntrostopicFilter(*anisotropico);
+  if (antialiasing) btn_Antialiasing(*antialiasing);
   btn_Resolucao(Read(keys::Resolution, 2));
+  // The steering scheme chosen last time (1 arrows, 2 wheel, 3 tilt); the arrows without one.
+  switch (Read(keys::MobileControllerIndex, 0)) {
+    case 2: SetSteeringWheelController(); break;
+    case 3: SetGyroController(); break;
+    default: EscolherControle(MobileController::TouchScreen, 0); break;
+  }
 }
 
 void SettingsRows::btn_Quality(int index) {
@@ -148,7 +160,7 @@ void SettingsRows::EscolherControle(MobileController controle, int indice) {
   Tint(CTRLSetas, controle == MobileController::TouchScreen ? activec : unactive);
   Tint(CTRLVolante, controle == MobileController::SteeringWheel ? activec : unactive);
   Tint(CTRLAcelerometro, controle == MobileController::Gyro ? activec : unactive);
-  Write(keys::MobileControllerIndex, indice);
+  if (indice > 0) Write(keys::MobileControllerIndex, indice);
 }
 
 void SettingsRows::SetUIButtonSensitivity(float value) {

@@ -70,7 +70,7 @@ TEST_F(Settings, QualityLevelSetsAndStoresItsFinerSettings) {
   }
 }
 
-TEST_F(Settings, RestartBringsTheLevelsShadowsBack) {
+TEST_F(Settings, RestartKeepsTheShadowsAndAntialiasingChosenAfterTheLevel) {
   Build();
   Press("PauseBTN");
   Press("btns_quality3");  // shadows on at this level
@@ -83,11 +83,18 @@ TEST_F(Settings, RestartBringsTheLevelsShadowsBack) {
 
   Restart();
   EXPECT_EQ(Graphics().qualityLevel(), 3);
+  EXPECT_EQ(Graphics().shadows, ShadowQuality::Disable);
+  EXPECT_EQ(Graphics().antiAliasing, 8);
+  EXPECT_EQ(Prefs().GetInt("shadow"), 0);
+  EXPECT_EQ(Tint(Obj("btns_shadow0")), m->activec);
+  EXPECT_EQ(Tint(Obj("btns_shadow2")), m->unactive);
+
+  // A level chosen afterwards still brings its own finer settings, and a start keeps those.
+  Press("PauseBTN");
+  Press("btns_quality3");
+  Restart();
   EXPECT_EQ(Graphics().shadows, ShadowQuality::All);
   EXPECT_EQ(Graphics().antiAliasing, 2);
-  EXPECT_EQ(Prefs().GetInt("shadow"), 2);
-  EXPECT_EQ(Tint(Obj("btns_shadow2")), m->activec);
-  EXPECT_EQ(Tint(Obj("btns_shadow0")), m->unactive);
 }
 
 TEST_F(Settings, BadStoredIndicesAreClampedNotFollowed) {
@@ -117,6 +124,13 @@ TEST_F(Settings, ControlModesTintTheirButtonAndStoreTheirIndex) {
     for (const char* b : {"CTRLVolante", "CTRLAcelerometro", "CTRLSetas"})
       EXPECT_EQ(Tint(Obj(b)), std::string(b) == c.button ? m->activec : m->unactive) << b;
   }
+  // The scheme chosen is the one a start brings back, tinted.
+  Press("CTRLVolante");
+  VehicleSettings::Shared().mobileController = MobileController::TouchScreen;
+  Restart();
+  EXPECT_EQ(VehicleSettings::Shared().mobileController, MobileController::SteeringWheel);
+  EXPECT_EQ(Tint(Obj("CTRLVolante")), m->activec);
+  EXPECT_EQ(Tint(Obj("CTRLSetas")), m->unactive);
 }
 
 TEST_F(Settings, SensitivitiesApplyAtOnceAndAreStoredOnPauseOrQuit) {
