@@ -722,8 +722,10 @@ Manager_Truck* BuildCockpitHud(Engine& e, Transform* canvas) {
   }
 
   // --- passenger panels ---
-  m->AguardaPassageiros = h.Panel(c, "AguardaPassageiros", {640, 560, 560, 70});
-  m->AguardaPassageirosDescendo = h.Panel(c, "AguardaPassageirosDescendo", {640, 560, 560, 70});
+  // Low on the screen, where the station's prompts were: the HUD buttons are put away while
+  // these show, and up top they stood under the mirror and over the delivery notice.
+  m->AguardaPassageiros = h.Panel(c, "AguardaPassageiros", {640, 200, 560, 70});
+  m->AguardaPassageirosDescendo = h.Panel(c, "AguardaPassageirosDescendo", {640, 200, 560, 70});
   for (int i = 0; i < kCidades; ++i) {
     const Cidade cidade = static_cast<Cidade>(i);
     std::string city = Info(cidade).nome;
