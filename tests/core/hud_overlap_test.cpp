@@ -6,6 +6,7 @@
 
 #include "fixture.h"
 #include "platform/render/canvas.h"
+#include "platform/vehicle/vehicle_controller.h"
 #include "platform/world/mesh_renderer.h"
 #include "vehicles/manager_truck.h"
 #include "vehicles/truck_manager.h"
@@ -166,6 +167,80 @@ TEST_F(HudOverlap, NothingOnTheMenusCoversAnythingElse) {
   Press("EscolheuCargo2218/OBJAtivaOffline/BotaoJogarOffline");
   engine.Frames(2);
   EXPECT_EQ(Join(Overlaps(engine)), "") << "start points";
+}
+
+// Where two of the road's places meet: at a station's forecourt's far end the truck stands in
+// the pump's place and the rest area's at once, and both offers are on screen side by side.
+TEST_F(HudOverlap, NothingAtAFuelStationsPumpAndRestAreaCoversAnythingElse) {
+  StartMenu();
+  Press("EscolheuJogar");
+  DriveTheFirstTruckFrom("BTNSaoCristovao");
+  Manager_Truck* m = Manager_Truck::instanciamanager.get();
+  VehicleController* v = m ? m->Veiculo() : nullptr;
+  ASSERT_NE(v, nullptr);
+  auto drive = [&](float throttle, float seconds) {
+    v->throttleInput = throttle;
+    engine.Frames(static_cast<int>(seconds * 60));
+    v->throttleInput = 0;
+    v->handbrakeInput = 1;
+    engine.Frames(120);
+    v->handbrakeInput = 0;
+  };
+  // Short of the first station's forecourt, facing along it; into it, then on to its far end.
+  v->transform().SetPosition({782, 1.6f, 8.1f});
+  v->transform().SetRotation(Quat::Euler(0, 88.55f, 0));
+  engine.Frames(30);
+  drive(0.4f, 4);
+  ASSERT_TRUE(Active("CanvasCombustivelPosto1"));
+  drive(0.3f, 2);
+  ASSERT_TRUE(Active("CanvasCombustivelPosto1"));
+  ASSERT_TRUE(Active("DormePosto"));
+  EXPECT_EQ(Join(Overlaps(engine)), "") << "the pump and the rest area";
+}
+
+// A bus line's notices: while the passengers board, and at the arrival where the fare's notice
+// shows with the one of the passengers getting off.
+TEST_F(HudOverlap, NothingOnABusLinesNoticesCoversAnythingElse) {
+  StartMenu();
+  Press("EscolheuJogar");
+  Press("EscolheuOnibus");
+  Press("ModeloMonoblocoO371/BotaoCompra1");
+  Press("ModeloMonoblocoO371/DesejaComrpar1/ComprarVeiculoo1");
+  engine.Frame();
+  Press("ModeloMonoblocoO371/BotaoComecar1");
+  Press("EscolheuMonoblocoO371/ObjAtual/EscolheuOffline");
+  Press("EscolheuMonoblocoO371/OBJAtivaOffline/BotaoJogarOffline");
+  engine.Frames(2);
+  Press("BTNRodoviariaSaoCristovao");
+  engine.Frames(90);
+  Manager_Truck* m = Manager_Truck::instanciamanager.get();
+  VehicleController* v = m ? m->Veiculo() : nullptr;
+  ASSERT_NE(v, nullptr);
+  // Into the bay ahead and stopped there.
+  auto pullIn = [&] {
+    v->throttleInput = 1;
+    engine.Frames(198);
+    v->throttleInput = 0;
+    v->brakeInput = 1;
+    engine.Frames(72);
+    v->brakeInput = 0;
+    engine.Frames(60);
+  };
+  pullIn();
+  Press("VerPassageirosSaoCristovao");
+  Press("SaoCristovaoParaValeDasAguas");
+  engine.Frames(60);
+  ASSERT_TRUE(Active("AguardaPassageiros"));
+  EXPECT_EQ(Join(Overlaps(engine)), "") << "boarding";
+  engine.Frames(17 * 60);
+  // Beside Vale das Águas, short of its arrival bay.
+  v->transform().SetPosition({-2394, 4.6f, 398});
+  engine.Frames(60);
+  pullIn();
+  Press("BTNTerminaPassageirosValeDasAguas");
+  ASSERT_TRUE(Active("AvisoFreteConcluido"));
+  ASSERT_TRUE(Active("AguardaPassageirosDescendo"));
+  EXPECT_EQ(Join(Overlaps(engine)), "") << "the fare and the alighting";
 }
 
 }  // namespace
