@@ -1,4 +1,4 @@
-// Fuzz entry point for the network decoders. Whatever the bytes, decoding must not crash, read
+// Fuzz entry point for the network decoders and the state bundle's splitter. Whatever the bytes, decoding must not crash, read
 // out of bounds or hit undefined behaviour; and whatever decodes must encode back to exactly the
 // same bytes, since every layout is canonical (strict bools, exact text counts, raw float bits).
 // Built as a libFuzzer target by this folder's CMakeLists.txt under clang, and replayed with
@@ -107,5 +107,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Require(!error.empty());
   }
   fuzz::CheckRecord(packet);
+  // The state bundle: what splits must bundle back to the same bytes.
+  std::vector<std::span<const uint8_t>> records;
+  error.clear();
+  if (SplitStateBundle(packet, records, &error)) {
+    std::vector<uint8_t> again;
+    for (std::span<const uint8_t> record : records)
+      fuzz::Require(AppendToStateBundle(again, record));
+    fuzz::Require(std::equal(again.begin(), again.end(), packet.begin(), packet.end()));
+  } else {
+    fuzz::Require(!error.empty() && records.empty());
+  }
   return 0;
 }

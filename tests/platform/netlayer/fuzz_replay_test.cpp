@@ -36,6 +36,10 @@ std::vector<Bytes> Seeds() {
   std::vector<Bytes> seeds;
   for (const auto& m : messages) seeds.push_back(EncodeMessage(m));
   seeds.push_back(delta);
+  Bytes bundle;  // two state records in one packet
+  AppendToStateBundle(bundle, EncodeMessage(StateMessage{5, 0, delta}));
+  AppendToStateBundle(bundle, EncodeMessage(StateMessage{6, 1, Bytes{}}));
+  seeds.push_back(bundle);
   return seeds;
 }
 
