@@ -160,16 +160,6 @@ class NetworkBehaviour : public Component {
   template <class...>
   friend class Rpc;
 
-  // The server's state pass asks each component for its tiers once a pass, not once for every
-  // client it weighs them for: the tiers, their bits, and which tiers are due in pass `tiersPass_`.
-  struct PassTiers {
-    uint64_t pass = 0;
-    std::span<const StateTier> tiers;
-    SyncMask bits = 0;
-    uint32_t due = 0;  // bit i: tier i (of the first 32) is due
-  };
-  PassTiers passTiers_;
-
   int AddCommand(Entry e) {
     commands_.push_back(std::move(e));
     return static_cast<int>(commands_.size()) - 1;

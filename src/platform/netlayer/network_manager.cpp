@@ -631,15 +631,30 @@ void NetworkManager::ServerStatePass() {
   for (auto& [c, conn] : connections_)
     if (conn.ready && !(host_ && c == kHostConnection)) targets.push_back({c, &conn});
   RefreshFocus();
-  // Each object once: where it is, for every client's distance to it.
+  // Each object and component once, in two flat tables every client then reads: where the
+  // object is and who owns it, each component's tiers and which of them are due. The clients'
+  // walks touch nothing else of the objects but the records they send.
   passObjects_.assign(slotCount_, PassObject{});
+  passComponents_.clear();
   for (uint32_t slot = 0; slot < slotCount_; ++slot) {
     const ServerObject* o = bySlot_[slot];
     NetworkIdentity* id = o ? o->get() : nullptr;
     if (!id) continue;
     const double phase = StatePhase(id->netId_);
-    passObjects_[slot] = {id, id->netId_, id->transform().position(), phase,
-                          DueTiers(defaults, phase, previous, now)};
+    passObjects_[slot] = {id,
+                          id->netId_,
+                          id->owner_,
+                          id->transform().position(),
+                          phase,
+                          DueTiers(defaults, phase, previous, now),
+                          static_cast<uint32_t>(passComponents_.size()),
+                          static_cast<uint32_t>(id->behaviours_.size())};
+    for (const NetworkBehaviour* b : id->behaviours_) {
+      PassComponent& pc = passComponents_.emplace_back();
+      pc.tiers = b->stateTiers();
+      pc.tiered = pc.tiers.empty() ? 0 : b->tieredBits();
+      pc.due = DueTiers(pc.tiers, phase, previous, now);
+    }
   }
   // This pass's changes, once: which component of which object, which variables.
   passChanges_.clear();
@@ -684,15 +699,16 @@ void NetworkManager::ServerStatePass() {
     // Fold the pass's changes into what this client has not been sent; each client walks only
     // the objects it has something pending of, not every object there is.
     if (conn.pending.size() < slotCount_) conn.pending.resize(slotCount_);
+    const size_t held = conn.pendingSlots.size();
     for (const PassChange& change : passChanges_) {
       Pending& p = conn.pending[change.slot];
       const PassObject& o = passObjects_[change.slot];
       if (p.netId != o.netId) {
         p.netId = o.netId;
         p.any = 0;
-        p.masks.assign(o.id->behaviours_.size(), 0);
+        p.masks.assign(o.components, 0);
       } else if (p.masks.size() <= change.component) {
-        p.masks.resize(o.id->behaviours_.size(), 0);
+        p.masks.resize(o.components, 0);
       }
       if (!p.listed) {
         p.listed = true;
@@ -701,8 +717,10 @@ void NetworkManager::ServerStatePass() {
       p.masks[change.component] |= change.mask;
       p.any |= change.mask;
     }
-    // In slot order, as the records always went.
-    std::sort(conn.pendingSlots.begin(), conn.pendingSlots.end());
+    // In slot order, as the records always went: the slots held from earlier passes are in
+    // order, and so are those this pass added (the changes are listed by slot).
+    std::inplace_merge(conn.pendingSlots.begin(), conn.pendingSlots.begin() + held,
+                       conn.pendingSlots.end());
     Vec3 focus{};
     const bool hasFocus = Focus(conn, focus);
     size_t kept = 0;
@@ -719,10 +737,10 @@ void NetworkManager::ServerStatePass() {
       const PassObject& o = *live;
       // The variables due for this client now: all of them for its own objects; the others by
       // distance, under the component's tiers or the manager's near and far rule.
-      const bool weighed = hasFocus && o.id->owner_ != c;
+      const bool weighed = hasFocus && o.owner != c;
       const float d = weighed ? Distance(focus, o.position) : 0;
       const bool defaultDue = weighed && DueAt(defaults, o.defaultsDue, d, o.phase, previous, now);
-      const size_t count = std::min(p.masks.size(), o.id->behaviours_.size());
+      const size_t count = std::min<size_t>(p.masks.size(), o.components);
       SyncMask left = 0;
       for (size_t component = 0; component < p.masks.size(); ++component) {
         SyncMask& mask = p.masks[component];
@@ -733,17 +751,10 @@ void NetworkManager::ServerStatePass() {
         }
         SyncMask sending = mask;
         if (weighed) {
-          NetworkBehaviour* b = o.id->behaviours_[component];
-          NetworkBehaviour::PassTiers& own = b->passTiers_;
-          if (own.pass != statePasses_) {
-            own.pass = statePasses_;
-            own.tiers = b->stateTiers();
-            own.bits = own.tiers.empty() ? 0 : b->tieredBits();
-            own.due = DueTiers(own.tiers, o.phase, previous, now);
-          }
+          const PassComponent& own = passComponents_[o.firstComponent + component];
           const bool ownDue =
               !own.tiers.empty() && DueAt(own.tiers, own.due, d, o.phase, previous, now);
-          sending = (defaultDue ? sending & ~own.bits : 0) | (ownDue ? sending & own.bits : 0);
+          sending = (defaultDue ? sending & ~own.tiered : 0) | (ownDue ? sending & own.tiered : 0);
         }
         if (sending != 0) {
           const std::vector<uint8_t>* bytes =

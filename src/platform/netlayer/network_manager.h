@@ -167,9 +167,18 @@ class NetworkManager : public Component, public Subsystem {
   struct PassObject {
     NetworkIdentity* id = nullptr;
     uint32_t netId = 0;
+    int32_t owner = kServerOwner;
     Vec3 position{};
     double phase = 0;          // 0..1: its own moment within every held interval
     uint32_t defaultsDue = 0;  // which of the near and far rule's tiers are due this pass
+    uint32_t firstComponent = 0, components = 0;  // its range of the pass's components
+  };
+  // A networked component as one state pass sees it: its own tiers, the variables they rule,
+  // and which of them are due (bit i for tier i, the first 32).
+  struct PassComponent {
+    std::span<const StateTier> tiers;
+    SyncMask tiered = 0;
+    uint32_t due = 0;
   };
   struct Connection {
     bool introduced = false;  // Connect received
@@ -244,6 +253,7 @@ class NetworkManager : public Component, public Subsystem {
   // The state pass's scratch, kept for its buffers.
   uint64_t statePasses_ = 0;
   std::vector<PassObject> passObjects_;  // by slot
+  std::vector<PassComponent> passComponents_;
   std::vector<PassChange> passChanges_;
   std::vector<SlotEncodings> encodings_;  // by slot
   NetMessage stateScratch_ = StateMessage{};
