@@ -232,6 +232,7 @@ bool NetworkManager::Spawn(GameObject* go, int ownerConnection) {
   }
   ServerObject entry;
   entry.Reset(id);
+  entry.netId = id->netId_;
   entry.movement = go->GetComponent<NetworkTransform>();
   if (freeSlots_.empty()) {
     entry.slot = slotCount_++;
@@ -398,16 +399,22 @@ void NetworkManager::SendSpawn(int connection, NetworkIdentity* id) {
 }
 
 void NetworkManager::SweepDestroyed() {
-  // Objects the game destroyed itself leave the network with them.
-  for (auto it = serverObjects_.begin(); it != serverObjects_.end();) {
-    if (it->second) {
-      ++it;
-      continue;
-    }
-    const uint32_t netId = it->first;
+  // Objects the game destroyed itself leave the network with them. Looked for every frame, so
+  // through the flat slot table rather than the map's nodes; they leave in netId order.
+  std::vector<uint32_t>& gone = goneScratch_;
+  gone.clear();
+  for (uint32_t slot = 0; slot < slotCount_; ++slot) {
+    const ServerObject* o = bySlot_[slot];
+    if (o && !*o) gone.push_back(o->netId);
+  }
+  if (gone.empty()) return;
+  std::sort(gone.begin(), gone.end());
+  const std::vector<int> ready = readyConnections();
+  for (const uint32_t netId : gone) {
+    auto it = serverObjects_.find(netId);
     ForgetServerObject(it->second);
-    it = serverObjects_.erase(it);
-    for (int c : readyConnections()) {
+    serverObjects_.erase(it);
+    for (int c : ready) {
       if (c != kHostConnection) SendTo(c, NetChannel::Reliable, DespawnMessage{netId});
     }
   }
@@ -615,7 +622,7 @@ bool DueAt(std::span<const StateTier> tiers, uint32_t due, float distance, doubl
     if (distance > tiers[i].upTo) continue;
     return i < 32 ? (due >> i & 1) != 0 : StateDue(phase01, tiers[i].interval, previous, now);
   }
-  return false;  // out of range: the changes wait, folded, in `pending`
+  return false;  // out of range: the changes wait, folded, among the connection's `held` changes
 }
 
 }  // namespace
@@ -665,7 +672,7 @@ void NetworkManager::ServerStatePass() {
     for (size_t i = 0; i < count; ++i) {
       NetworkBehaviour* b = o.id->behaviours_[i];
       if (b->syncDirty_ == 0) continue;
-      passChanges_.push_back({slot, static_cast<uint8_t>(i), b->syncDirty_});
+      passChanges_.push_back({slot, o.netId, static_cast<uint8_t>(i), b->syncDirty_});
       b->syncDirty_ = 0;
     }
   }
@@ -694,88 +701,63 @@ void NetworkManager::ServerStatePass() {
     AppendToStateBundle(bundle, record);
     ++bundled;
   };
+  auto before = [](const StateChange& a, const StateChange& b) {
+    return a.slot != b.slot ? a.slot < b.slot : a.component < b.component;
+  };
   for (auto& [c, connPtr] : targets) {
     Connection& conn = *connPtr;
-    // Fold the pass's changes into what this client has not been sent; each client walks only
-    // the objects it has something pending of, not every object there is.
-    if (conn.pending.size() < slotCount_) conn.pending.resize(slotCount_);
-    const size_t held = conn.pendingSlots.size();
-    for (const PassChange& change : passChanges_) {
-      Pending& p = conn.pending[change.slot];
-      const PassObject& o = passObjects_[change.slot];
-      if (p.netId != o.netId) {
-        p.netId = o.netId;
-        p.any = 0;
-        p.masks.assign(o.components, 0);
-      } else if (p.masks.size() <= change.component) {
-        p.masks.resize(o.components, 0);
-      }
-      if (!p.listed) {
-        p.listed = true;
-        conn.pendingSlots.push_back(change.slot);
-      }
-      p.masks[change.component] |= change.mask;
-      p.any |= change.mask;
-    }
-    // In slot order, as the records always went: the slots held from earlier passes are in
-    // order, and so are those this pass added (the changes are listed by slot).
-    std::inplace_merge(conn.pendingSlots.begin(), conn.pendingSlots.begin() + held,
-                       conn.pendingSlots.end());
     Vec3 focus{};
     const bool hasFocus = Focus(conn, focus);
-    size_t kept = 0;
-    for (const uint32_t slot : conn.pendingSlots) {
-      Pending& p = conn.pending[slot];
-      const PassObject* live = slot < slotCount_ ? &passObjects_[slot] : nullptr;
-      if (p.any == 0 || !live || !live->id || live->netId != p.netId) {
-        // Sent, or gone (its changes go with it).
-        p.any = 0;
-        std::fill(p.masks.begin(), p.masks.end(), SyncMask{0});
-        p.listed = false;
-        continue;
+    // What this client was not sent before and this pass's changes, merged in (slot,
+    // component) order, which is the order the records always went in; what is not due for it
+    // now is held again, folded, for a later pass.
+    const std::vector<StateChange>& held = conn.held;
+    std::vector<StateChange>& next = heldScratch_;
+    next.clear();
+    uint32_t weighedSlot = std::numeric_limits<uint32_t>::max();
+    bool weighed = false, defaultDue = false;
+    float d = 0;
+    size_t h = 0, k = 0;
+    while (h < held.size() || k < passChanges_.size()) {
+      StateChange change;
+      if (k == passChanges_.size() || (h < held.size() && before(held[h], passChanges_[k]))) {
+        change = held[h++];
+      } else if (h == held.size() || before(passChanges_[k], held[h])) {
+        change = passChanges_[k++];
+      } else {  // held and changed again: one record, unless the slot holds another object now
+        change = passChanges_[k++];
+        if (held[h].netId == change.netId) change.mask |= held[h].mask;
+        ++h;
       }
+      const PassObject* live = change.slot < slotCount_ ? &passObjects_[change.slot] : nullptr;
+      if (!live || !live->id || live->netId != change.netId || change.component >= live->components)
+        continue;  // gone: its changes go with it
       const PassObject& o = *live;
-      // The variables due for this client now: all of them for its own objects; the others by
-      // distance, under the component's tiers or the manager's near and far rule.
-      const bool weighed = hasFocus && o.owner != c;
-      const float d = weighed ? Distance(focus, o.position) : 0;
-      const bool defaultDue = weighed && DueAt(defaults, o.defaultsDue, d, o.phase, previous, now);
-      const size_t count = std::min<size_t>(p.masks.size(), o.components);
-      SyncMask left = 0;
-      for (size_t component = 0; component < p.masks.size(); ++component) {
-        SyncMask& mask = p.masks[component];
-        if (mask == 0) continue;
-        if (component >= count) {
-          mask = 0;
-          continue;
-        }
-        SyncMask sending = mask;
-        if (weighed) {
-          const PassComponent& own = passComponents_[o.firstComponent + component];
-          const bool ownDue =
-              !own.tiers.empty() && DueAt(own.tiers, own.due, d, o.phase, previous, now);
-          sending = (defaultDue ? sending & ~own.tiered : 0) | (ownDue ? sending & own.tiered : 0);
-        }
-        if (sending != 0) {
-          const std::vector<uint8_t>* bytes =
-              EncodeStateOnce(o, slot, static_cast<uint8_t>(component), sending);
-          if (!bytes) {
-            mask = 0;
-            continue;
-          }
-          send(c, conn, *bytes);
-          mask &= ~sending;
-        }
-        left |= mask;
+      if (change.slot != weighedSlot) {
+        // The variables due for this client now: all of them for its own objects; the others
+        // by distance, under the component's tiers or the manager's near and far rule.
+        weighedSlot = change.slot;
+        weighed = hasFocus && o.owner != c;
+        d = weighed ? Distance(focus, o.position) : 0;
+        defaultDue = weighed && DueAt(defaults, o.defaultsDue, d, o.phase, previous, now);
       }
-      p.any = left;
-      if (left != 0) {
-        conn.pendingSlots[kept++] = slot;
-      } else {
-        p.listed = false;
+      SyncMask sending = change.mask;
+      if (weighed) {
+        const PassComponent& own = passComponents_[o.firstComponent + change.component];
+        const bool ownDue =
+            !own.tiers.empty() && DueAt(own.tiers, own.due, d, o.phase, previous, now);
+        sending = (defaultDue ? sending & ~own.tiered : 0) | (ownDue ? sending & own.tiered : 0);
       }
+      if (sending != 0) {
+        const std::vector<uint8_t>* bytes =
+            EncodeStateOnce(o, change.slot, change.component, sending);
+        if (!bytes) continue;  // logged; not tried again
+        send(c, conn, *bytes);
+        change.mask &= ~sending;
+      }
+      if (change.mask != 0) next.push_back(change);
     }
-    conn.pendingSlots.resize(kept);
+    conn.held.swap(next);
     flush(c, conn);
   }
 }
@@ -820,22 +802,32 @@ void NetworkManager::ServerTransformPass(double dt) {
   const uint32_t tick =
       static_cast<uint32_t>(std::llround(engine().time().time / kSnapshotTickSeconds));
   // Each moving object's entry is encoded once, then copied into the batch of every client
-  // that gets it.
+  // that gets it; what every client's walk weighs is read into the table here, once, so that
+  // walk touches nothing but the table and the client's own relay array.
   struct Moving {
-    NetworkIdentity* id;
-    NetworkTransform* nt;
+    uint32_t netId;
+    int32_t owner;
     uint32_t slot;
+    uint32_t tick;
+    Vec3 position;
     TransformEntryBytes entry;
   };
   std::vector<Moving> moving;
+  moving.reserve(serverObjects_.size());
   for (auto& [netId, ref] : serverObjects_) {
     NetworkIdentity* id = ref.get();
     NetworkTransform* nt = id ? ref.movement.get() : nullptr;
     if (!nt) continue;
     if (nt->HasAuthority()) nt->SampleIfDue(now, tick);
-    if (!nt->latest()) continue;
-    moving.push_back({id, nt, ref.slot, {}});
-    EncodeTransformEntry(*nt->latest(), moving.back().entry);
+    const std::optional<TransformSnapshot>& latest = nt->latest();
+    if (!latest) continue;
+    Moving& m = moving.emplace_back();
+    m.netId = id->netId_;
+    m.owner = id->owner_;
+    m.slot = ref.slot;
+    m.tick = latest->tick;
+    m.position = latest->position;
+    EncodeTransformEntry(*latest, m.entry);
   }
   if (moving.empty()) return;
   RefreshFocus();
@@ -856,12 +848,11 @@ void NetworkManager::ServerTransformPass(double dt) {
     if (c.relay.size() < slotCount_) c.relay.resize(slotCount_);
     candidates.clear();
     for (const Moving& m : moving) {
-      if (m.id->owner_ == conn) continue;  // the owner knows where it is
-      const TransformSnapshot& snap = *m.nt->latest();
+      if (m.owner == conn) continue;  // the owner knows where it is
       Relay& r = c.relay[m.slot];
-      if (r.netId != m.id->netId_) r = Relay{m.id->netId_};
-      if (r.sent && snap.tick <= r.lastTick) continue;
-      const double d = hasFocus ? Distance(focus, snap.position) : 0.0;
+      if (r.netId != m.netId) r = Relay{m.netId};
+      if (r.sent && m.tick <= r.lastTick) continue;
+      const double d = hasFocus ? Distance(focus, m.position) : 0.0;
       r.priority += dt / (1.0 + d / priorityDistance);
       candidates.push_back({r.priority, &m, &r});
     }
@@ -881,7 +872,7 @@ void NetworkManager::ServerTransformPass(double dt) {
         const Candidate& chosen = candidates[i];
         bytes.insert(bytes.end(), chosen.moving->entry.begin(), chosen.moving->entry.end());
         chosen.relay->priority = 0;
-        chosen.relay->lastTick = chosen.moving->nt->latest()->tick;
+        chosen.relay->lastTick = chosen.moving->tick;
         chosen.relay->sent = true;
       }
       SendBytesTo(conn, c, NetChannel::Unreliable, bytes);

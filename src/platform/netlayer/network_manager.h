@@ -133,22 +133,18 @@ class NetworkManager : public Component, public Subsystem {
     bool sent = false;
   };
   // A spawned object as the server keeps it: the handle, its slot in every connection's relay
-  // and pending arrays, so the per-client passes index rather than look up, and its movement
-  // component, found once.
+  // array and in the state pass's tables, so the per-client passes index rather than look up,
+  // and its movement component, found once.
   struct ServerObject : Ref<NetworkIdentity> {
+    uint32_t netId = 0;  // its key, for what finds it through `bySlot_`
     uint32_t slot = 0;
     Ref<NetworkTransform> movement;
   };
-  // The changes one client has not yet been sent of one object.
-  struct Pending {
-    uint32_t netId = 0;           // the object now in this slot; another one starts afresh
-    SyncMask any = 0;             // the union of `masks`
-    std::vector<SyncMask> masks;  // dirty bits by component
-    bool listed = false;          // in the connection's `pendingSlots`
-  };
-  // One component's changes made since the last state pass.
-  struct PassChange {
+  // Changes of one component of one object: a state pass's own, and those a client has not yet
+  // been sent (held by distance), both kept in (slot, component) order.
+  struct StateChange {
     uint32_t slot = 0;
+    uint32_t netId = 0;  // the object then in the slot: a held change of one gone is dropped
     uint8_t component = 0;
     SyncMask mask = 0;
   };
@@ -190,9 +186,10 @@ class NetworkManager : public Component, public Subsystem {
     // Where this client is, as the passes weigh distance: its first moving object, else its
     // player object. Found once a pass for every connection.
     Ref<NetworkIdentity> focus;
-    // Changes not yet sent to this client, by ServerObject::slot, and the slots that hold any.
-    std::vector<Pending> pending;
-    std::vector<uint32_t> pendingSlots;
+    // Changes not yet sent to this client, in (slot, component) order: a short list each pass
+    // merges with that pass's changes as two ordered streams, where an array of every object's
+    // components per client made the walk miss the cache at every step.
+    std::vector<StateChange> held;
   };
 
   Engine& engine() const { return gameObject()->engine(); }
@@ -254,10 +251,12 @@ class NetworkManager : public Component, public Subsystem {
   uint64_t statePasses_ = 0;
   std::vector<PassObject> passObjects_;  // by slot
   std::vector<PassComponent> passComponents_;
-  std::vector<PassChange> passChanges_;
+  std::vector<StateChange> passChanges_;
+  std::vector<StateChange> heldScratch_;  // a client's new held list, swapped with its old one
   std::vector<SlotEncodings> encodings_;  // by slot
   NetMessage stateScratch_ = StateMessage{};
-  std::vector<uint8_t> stateBundle_;  // the records of one client's pass
+  std::vector<uint8_t> stateBundle_;   // the records of one client's pass
+  std::vector<uint32_t> goneScratch_;  // SweepDestroyed's finds, kept for its buffer
   std::map<uint32_t, Ref<NetworkIdentity>> clientObjects_;
   std::vector<Ref<NetworkIdentity>> sceneIdentities_;
   Ref<GameObject> localPlayer_;

@@ -251,6 +251,7 @@ void NetServer::Stop() {
     }
   }
   connections_.clear();
+  links_ = 0;
   pending_.clear();
   if (host_) {
     enet_host_flush(host_);
@@ -270,6 +271,7 @@ std::unique_ptr<LocalClient> NetServer::ConnectHostClient() {
   auto link = std::make_shared<InProcessLink>();
   link->id = kHostConnection;
   connections_[kHostConnection] = Connection{nullptr, link, false};
+  ++links_;
   return std::make_unique<LocalClient>(link);
 }
 
@@ -294,10 +296,12 @@ std::unique_ptr<LocalClient> NetServer::ConnectInProcess(const NetSimSettings* s
   }
   link->id = NextFreeId();
   connections_[link->id] = Connection{nullptr, link, false};
+  ++links_;
   return std::make_unique<LocalClient>(link);
 }
 
 void NetServer::AdvanceTime(double now) {
+  if (links_ == 0) return;
   for (auto& [id, c] : connections_) {
     if (c.link) {
       c.link->up.AdvanceTime(now);
@@ -315,6 +319,7 @@ void NetServer::Poll(std::vector<NetEvent>& events) {
 }
 
 void NetServer::PollLinks(std::vector<NetEvent>& events) {
+  if (links_ == 0) return;
   for (auto it = connections_.begin(); it != connections_.end();) {
     Connection& c = it->second;
     if (!c.link) {
@@ -336,6 +341,7 @@ void NetServer::PollLinks(std::vector<NetEvent>& events) {
       e.reason = DisconnectReason::Closed;
       events.push_back(std::move(e));
       it = connections_.erase(it);
+      --links_;
       continue;
     }
     ++it;
@@ -592,6 +598,7 @@ void NetServer::Disconnect(int connection, DisconnectReason reason) {
   if (c.link) {
     c.link->serverClosed = true;
     c.link->reason = reason;
+    --links_;
   } else {
     c.peer->data = nullptr;
     enet_peer_disconnect(c.peer, static_cast<enet_uint32>(reason));

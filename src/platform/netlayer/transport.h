@@ -178,6 +178,9 @@ class NetServer {
   bool running_ = false;
   bool hostClientTaken_ = false;
   std::map<int, Connection> connections_;
+  // Of them, those through an in-process link: none on a dedicated server, whose every frame
+  // then skips the walks over its connections that only links need.
+  size_t links_ = 0;
   std::vector<NetEvent> pending_;          // events the server caused itself (its own disconnects)
   std::vector<uint64_t> unverifiedSince_;  // per ENet peer, ms; 0 = none in progress
   std::map<uint32_t, int> pendingByAddress_;  // IPv4 address (network order) -> handshakes
