@@ -287,8 +287,13 @@ void Drive(Bot& bot, double now) {
     auto* tm = car->GetComponent<Truck_Manager>();
     if (tm && tm->PassageirosInstanciar) {
       bot.passengersShown = !bot.passengersShown;
+      // Taken first, as handles: switching a figure runs its components' OnEnable and OnDisable,
+      // and the bots crashed now and then walking the group's live list of children meanwhile.
+      std::vector<Ref<GameObject>> figures;
       for (Transform* figure : tm->PassageirosInstanciar->children())
-        figure->gameObject()->SetActive(bot.passengersShown);
+        figures.emplace_back(figure->gameObject());
+      for (Ref<GameObject>& figure : figures)
+        if (figure) figure->SetActive(bot.passengersShown);
     }
   }
 }
