@@ -200,6 +200,7 @@ struct Bot {
   Ref<ActivateCar> own;
   Ref<ChatSystem> chat;
   double nextGhost = 0, nextPassengers = 0, nextChat = 0;
+  double connectedAt = 0;  // when its request went out (seconds())
   bool passengersShown = false;
 };
 
@@ -492,14 +493,25 @@ int main(int argc, char** argv) {
   auto seconds = [&] { return std::chrono::duration<double>(Clock::now() - start).count(); };
   constexpr double kFrame = 1.0 / 30;  // seconds: each bot runs 30 frames a second
   size_t connected = 0;
+  const int joiningAtOnce = std::max(1, NetServerConfig{}.handshakesPerAddress / workers);
+  const double kHandshakeWait = NetServerConfig{}.handshakeTimeoutMs / 1000.0;
   auto last = Clock::now();
   auto runFrame = [&] {
     const auto now = Clock::now();
     const double dt = std::min(0.1, std::chrono::duration<double>(now - last).count());
     last = now;
     const double t = seconds();
-    // Players arrive ten a frame, as a busy server sees them.
-    for (int k = 0; k < 10 && connected < bots.size(); ++k) Connect(bots[connected++], o.port);
+    // Players arrive up to ten a frame, as a busy server sees them, but no more at once than
+    // the server lets one address have handshakes in progress, shared among the processes: it
+    // drops the requests beyond that, and now and then a bot whose request was dropped never
+    // got its vehicle. A handshake older than the server's wait for it no longer counts.
+    int joining = 0;
+    for (size_t i = 0; i < connected; ++i)
+      joining += !bots[i].nm->clientConnected() && t - bots[i].connectedAt < kHandshakeWait;
+    for (int k = 0; k < 10 && connected < bots.size() && joining < joiningAtOnce; ++k, ++joining) {
+      bots[connected].connectedAt = t;
+      Connect(bots[connected++], o.port);
+    }
     for (Bot& b : bots) {
       if (!b.client) continue;
       Drive(b, t);
