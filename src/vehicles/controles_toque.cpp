@@ -57,8 +57,9 @@ void ControlesToque::Update() {
     v->steerInput = 0;
     girando_ = false;
   }
-  bool acelera = Segurado(Acelerador), freia = Segurado(Freio), mao = mao_puxada_ && Segurado(freio_de_mao_);
-  bool segurando = acelera || freia || mao;
+  const bool acelera = Segurado(Acelerador), freia = Segurado(Freio);
+  const bool mao = mao_puxada_ && Segurado(freio_de_mao_);
+  const bool segurando = acelera || freia || mao;
   if (!segurando && !segurando_) return;
   segurando_ = segurando;
   v->throttleInput = acelera ? 1.0f : 0.0f;

@@ -6,12 +6,13 @@
 // Starts the server (`estrada-server -port<P>`, its log in estrada-bots-server.log), then runs
 // N bots shared among K processes (by default one per 60 bots), each bot its own engine and its
 // own ENet client, as a game on a player's device runs the online scene: the player object asks
-// for the vehicle, the server creates it owned by the bot, and ActivateCar wakes it. Each bot drives its vehicle in circles on a flat
-// ground with every networked vehicle component running its timers: movement sync, the ghost
-// state (each bot turns ghost now and then, as at a bus station, and drives on out of it) and,
-// on buses, the passenger report, whose figures the bot shows and hides now and then; the
-// appearance passes (cargo, light, horn, accessories, chassis) and the doors, bonnet and wheels
-// passes, which the bot's own real vehicle runs as a player's does; and a chat line a minute.
+// for the vehicle, the server creates it owned by the bot, and ActivateCar wakes it. Each bot
+// drives its vehicle in circles on a flat ground with every networked vehicle component running
+// its timers: movement sync, the ghost state (each bot turns ghost now and then, as at a bus
+// station, and drives on out of it) and, on buses, the passenger report, whose figures the bot
+// shows and hides now and then; the appearance passes (cargo, light, horn, accessories,
+// chassis) and the doors, bonnet and wheels passes, which the bot's own real vehicle runs as a
+// player's does; and a chat line a minute.
 //
 // Other players' vehicles are drawn nowhere here, so each bot builds them as light copies that
 // carry the same networked components in the same order as the real vehicle (all the wire
@@ -359,6 +360,18 @@ struct WorkerReport {
   double copies = 0;  // network objects, summed over its bots
   uint64_t in = 0, out = 0, packetsIn = 0;
   double frames = 0, window = 0, cpu = 0, speeds = 0;
+
+  // Another process's counts added to these (its frames and window stay its own).
+  void Add(const WorkerReport& r) {
+    joined += r.joined;
+    still += r.still;
+    copies += r.copies;
+    in += r.in;
+    out += r.out;
+    packetsIn += r.packetsIn;
+    cpu += r.cpu;
+    speeds += r.speeds;
+  }
 };
 
 enum class Order : char { Ready = 'R', Go = 'G', Report = 'P', Stop = 'S' };
@@ -612,14 +625,7 @@ int main(int argc, char** argv) {
   WorkerReport all = mine;
   double slowest = mine.frames / mine.window;
   for (const WorkerReport& r : reports) {
-    all.joined += r.joined;
-    all.still += r.still;
-    all.copies += r.copies;
-    all.in += r.in;
-    all.out += r.out;
-    all.packetsIn += r.packetsIn;
-    all.cpu += r.cpu;
-    all.speeds += r.speeds;
+    all.Add(r);
     slowest = std::min(slowest, r.frames / r.window);
   }
   std::printf("bots with their vehicle: %d of %d, in %d process%s\n", all.joined, o.bots, workers,

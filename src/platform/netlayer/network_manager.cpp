@@ -639,10 +639,12 @@ void NetworkManager::ServerStatePass() {
     if (conn.ready && !(host_ && c == kHostConnection)) targets.push_back({c, &conn});
   RefreshFocus();
   // Each object and component once, in two flat tables every client then reads: where the
-  // object is and who owns it, each component's tiers and which of them are due. The clients'
-  // walks touch nothing else of the objects but the records they send.
+  // object is and who owns it, each component's tiers and which of them are due; and this
+  // pass's changes, which component of which object, which variables. The clients' walks touch
+  // nothing else of the objects but the records they send.
   passObjects_.assign(slotCount_, PassObject{});
   passComponents_.clear();
+  passChanges_.clear();
   for (uint32_t slot = 0; slot < slotCount_; ++slot) {
     const ServerObject* o = bySlot_[slot];
     NetworkIdentity* id = o ? o->get() : nullptr;
@@ -656,23 +658,14 @@ void NetworkManager::ServerStatePass() {
                           DueTiers(defaults, phase, previous, now),
                           static_cast<uint32_t>(passComponents_.size()),
                           static_cast<uint32_t>(id->behaviours_.size())};
-    for (const NetworkBehaviour* b : id->behaviours_) {
+    for (size_t i = 0; i < id->behaviours_.size(); ++i) {
+      NetworkBehaviour* b = id->behaviours_[i];
       PassComponent& pc = passComponents_.emplace_back();
       pc.tiers = b->stateTiers();
       pc.tiered = pc.tiers.empty() ? 0 : b->tieredBits();
       pc.due = DueTiers(pc.tiers, phase, previous, now);
-    }
-  }
-  // This pass's changes, once: which component of which object, which variables.
-  passChanges_.clear();
-  for (uint32_t slot = 0; slot < slotCount_; ++slot) {
-    const PassObject& o = passObjects_[slot];
-    if (!o.id) continue;
-    const size_t count = o.id->behaviours_.size();
-    for (size_t i = 0; i < count; ++i) {
-      NetworkBehaviour* b = o.id->behaviours_[i];
       if (b->syncDirty_ == 0) continue;
-      passChanges_.push_back({slot, o.netId, static_cast<uint8_t>(i), b->syncDirty_});
+      passChanges_.push_back({slot, id->netId_, static_cast<uint8_t>(i), b->syncDirty_});
       b->syncDirty_ = 0;
     }
   }

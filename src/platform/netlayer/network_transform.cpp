@@ -70,28 +70,32 @@ void BeginTransformBatch(uint16_t count, std::vector<uint8_t>& out) {
   SerializeUint16(s, count);
 }
 
-void EncodeTransformEntry(const TransformSnapshot& entry, TransformEntryBytes& out) {
-  std::vector<uint8_t> bytes;
-  bytes.reserve(kTransformBatchEntryBytes);
-  WriteStream s(bytes);
-  TransformSnapshot e = entry;
+namespace {
+
+void WriteEntry(WriteStream& s, TransformSnapshot e) {
   uint32_t rot = PackRotation(e.rotation);
   SerializeUint32(s, e.netId);
   SerializeUint32(s, e.tick);
   SerializeVector3(s, e.position);
   SerializeUint32(s, rot);
   SerializeVector3(s, e.velocity);
+}
+
+}  // namespace
+
+void EncodeTransformEntry(const TransformSnapshot& entry, TransformEntryBytes& out) {
+  std::vector<uint8_t> bytes;
+  bytes.reserve(kTransformBatchEntryBytes);
+  WriteStream s(bytes);
+  WriteEntry(s, entry);
   std::copy(bytes.begin(), bytes.end(), out.begin());
 }
 
 void EncodeTransformBatch(std::span<const TransformSnapshot> entries, std::vector<uint8_t>& out) {
   const size_t n = std::min<size_t>(entries.size(), 65535);
   BeginTransformBatch(static_cast<uint16_t>(n), out);
-  TransformEntryBytes entry;
-  for (size_t i = 0; i < n; ++i) {
-    EncodeTransformEntry(entries[i], entry);
-    out.insert(out.end(), entry.begin(), entry.end());
-  }
+  WriteStream s(out);
+  for (size_t i = 0; i < n; ++i) WriteEntry(s, entries[i]);
 }
 
 bool DecodeTransformBatch(std::span<const uint8_t> packet, std::vector<TransformSnapshot>& out,
